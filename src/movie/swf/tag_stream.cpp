@@ -1,0 +1,53 @@
+#include "movie/swf/tag_stream.h"
+
+#include "movie/swf/tag_codes.h"
+#include "movie/swf/tag_decode.h"
+
+namespace kestrova::swf {
+
+bool ReadTagHeader(ByteReader& in, TagHeader& out) {
+    uint16_t codeAndLength = 0;
+    if (!in.U16(codeAndLength)) return false;
+    out.code = static_cast<uint16_t>(codeAndLength >> 6);
+    out.length = codeAndLength & 0x3F;
+    if (out.length == 0x3F) return in.U32(out.length);
+    return true;
+}
+
+TagStreamResult ReadTagStream(ByteReader in, const TagContext& context) {
+    TagStreamResult result;
+    while (true) {
+        if (in.AtEnd()) {
+            // Many producers end the outermost stream without an End tag; the movie is still whole.
+            result.truncated = context.insideSprite;
+            break;
+        }
+        Tag tag;
+        tag.offset = static_cast<size_t>(in.Position() - context.origin) + context.originOffset;
+        TagHeader header;
+        if (!ReadTagHeader(in, header)) {
+            // A lone trailing byte or a broken long header.
+            result.truncated = true;
+            break;
+        }
+        auto body = in.Take(header.length);
+        if (!body) {
+            result.truncated = true;
+            break;
+        }
+        tag.code = header.code;
+        tag.body = body->Rest();
+        auto decoded = DecodeTag(tag.code, tag.body, context);
+        if (decoded.ok()) {
+            tag.decoded = std::move(decoded.value());
+        } else {
+            tag.decoded = RawTag{true};
+        }
+        bool isEnd = tag.code == static_cast<uint16_t>(TagCode::End);
+        result.tags.push_back(std::move(tag));
+        if (isEnd) break;
+    }
+    return result;
+}
+
+}  // namespace kestrova::swf
