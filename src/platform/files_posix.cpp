@@ -1,0 +1,166 @@
+// The POSIX backend of the file routines, for native tools and tests: "\" in a path means "/".
+#include <dirent.h>
+#include <fcntl.h>
+#include <glob.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <random>
+
+#include "base/paths.h"
+#include "base/text.h"
+#include "platform/files.h"
+
+namespace kestrova {
+namespace {
+
+int FdOf(void* handle) { return static_cast<int>(reinterpret_cast<intptr_t>(handle)) - 1; }
+void* HandleOf(int fd) { return reinterpret_cast<void*>(static_cast<intptr_t>(fd) + 1); }
+
+}  // namespace
+
+std::string NativePath(std::string_view path) {
+    std::string out(path);
+    for (char& c : out) {
+        if (c == '\\') c = '/';
+    }
+    return out;
+}
+
+std::string ModulePath() {
+    char buffer[4096];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return {};
+    return Trim(WithoutNuls(std::string_view(buffer, static_cast<size_t>(n))));
+}
+
+bool PathExists(std::string_view path) {
+    std::string trimmed = Trim(path);
+    if (trimmed.empty()) return false;
+    glob_t found{};
+    bool any = glob(NativePath(trimmed).c_str(), GLOB_NOSORT, nullptr, &found) == 0 && found.gl_pathc > 0;
+    globfree(&found);
+    return any;
+}
+
+bool FileExists(std::string_view path) {
+    std::string native = NativePath(path);
+    struct stat st {};
+    if (stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    size_t slash = native.rfind('/');
+    std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
+    if (!name.empty() && name[0] == '.') return false;  // the nearest thing to a hidden file
+    return EqualsNoCase(name, FileBaseName(path) + "." + FileExtension(path));
+}
+
+std::string CurrentFolder() {
+    char buffer[4096];
+    return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+}
+
+std::string ChangeCurrentFolder(std::string_view path) {
+    std::string previous = CurrentFolder();
+    if (path.size() >= 2 && path[1] == ':') {
+        // Drive letters do not exist here; nothing to change.
+    }
+    return previous;
+}
+
+std::string NewGuidText() {
+    std::random_device device;
+    std::mt19937_64 random(device());
+    uint64_t a = random(), b = random();
+    char text[40];
+    std::snprintf(text, sizeof text, "%08X-%04X-%04X-%04X-%012llX", static_cast<unsigned>(a >> 32),
+                  static_cast<unsigned>((a >> 16) & 0xFFFF), static_cast<unsigned>((a & 0x0FFF) | 0x4000),
+                  static_cast<unsigned>(((b >> 48) & 0x3FFF) | 0x8000),
+                  static_cast<unsigned long long>(b & 0xFFFFFFFFFFFFULL));
+    return text;
+}
+
+bool CreateFolder(std::string_view path) { return mkdir(NativePath(path).c_str(), 0777) == 0; }
+bool RemoveFile(std::string_view path) { return unlink(NativePath(path).c_str()) == 0; }
+bool RemoveEmptyFolder(std::string_view path) { return rmdir(NativePath(path).c_str()) == 0; }
+
+bool MoveFileTo(std::string_view from, std::string_view to) {
+    struct stat st {};
+    if (stat(NativePath(to).c_str(), &st) == 0) return false;
+    return rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
+}
+
+bool RenameReplacing(std::string_view from, std::string_view to) {
+    return rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
+}
+
+std::optional<uint64_t> FileSize(std::string_view path) {
+    struct stat st {};
+    if (stat(NativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<uint64_t>(st.st_size);
+}
+
+InputFile::~InputFile() { Close(); }
+
+bool InputFile::Open(std::string_view path) {
+    Close();
+    int fd = open(NativePath(path).c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return false;
+    }
+    m_handle = HandleOf(fd);
+    m_size = static_cast<uint64_t>(st.st_size);
+    return true;
+}
+
+bool InputFile::ReadAt(uint64_t offset, std::span<uint8_t> buffer) {
+    if (!m_handle) return false;
+    size_t done = 0;
+    while (done < buffer.size()) {
+        ssize_t n = pread(FdOf(m_handle), buffer.data() + done, buffer.size() - done,
+                          static_cast<off_t>(offset + done));
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void InputFile::Close() {
+    if (m_handle) close(FdOf(m_handle));
+    m_handle = nullptr;
+    m_size = 0;
+}
+
+OutputFile::~OutputFile() { Close(); }
+
+bool OutputFile::Create(std::string_view path) {
+    Close();
+    int fd = open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) return false;
+    m_handle = HandleOf(fd);
+    return true;
+}
+
+bool OutputFile::Write(std::span<const uint8_t> bytes) {
+    if (!m_handle) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(FdOf(m_handle), bytes.data() + done, bytes.size() - done);
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool OutputFile::Close() {
+    if (!m_handle) return true;
+    bool ok = close(FdOf(m_handle)) == 0;
+    m_handle = nullptr;
+    return ok;
+}
+
+}  // namespace kestrova

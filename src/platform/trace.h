@@ -1,0 +1,12 @@
+#pragma once
+// Opt-in trace for authors and tests: when the environment variable KESTROVA_TRACE names a file, one
+// line per notable step is appended to it: "<ms since start>\t<area>\t<detail>". Nothing otherwise.
+
+#include <string_view>
+
+namespace kestrova {
+
+bool TraceEnabled();
+void Trace(std::string_view area, std::string_view detail);
+
+}  // namespace kestrova
