@@ -1,0 +1,182 @@
+// Conversions between value types, by the rules of the running code's SWF version.
+#include <cmath>
+
+#include "movie/avm1/detail/vm_state.h"
+
+namespace kestrova::avm1::detail {
+
+double VmState::ToNumber(Value v) {
+    switch (v.type) {
+    case Type::Number: return v.number;
+    case Type::Undefined:
+    case Type::Null: return version >= 7 ? NAN : 0.0;
+    case Type::Boolean: return v.boolean ? 1.0 : 0.0;
+    case Type::String: {
+        const double d = StringToNumber(v.string->text, version);
+        return (std::isnan(d) && version < 5) ? 0.0 : d;
+    }
+    case Type::Object: {
+        if (v.object->clip || v.object->kind == ObjectKind::Clip) return NAN;
+        const Value p = ToPrimitive(v, false);
+        if (p.IsObject()) return NAN;
+        return ToNumber(p);
+    }
+    }
+    return NAN;
+}
+
+String* VmState::ToString(Value v) {
+    switch (v.type) {
+    case Type::String: return v.string;
+    case Type::Undefined: return Intern(version >= 7 ? "undefined" : "");
+    case Type::Null: return Intern("null");
+    case Type::Boolean: return Intern(v.boolean ? "true" : "false");
+    case Type::Number: return NewString(NumberToString(v.number));
+    case Type::Object: {
+        Object* o = v.object;
+        if (o->kind == ObjectKind::Clip) return o->clip ? NewString(DotPath(*o->clip)) : Intern("");
+        const Value p = ToPrimitive(v, true);
+        if (Unwinding()) return Intern("");
+        if (p.IsObject()) return Intern(p.object->IsFunction() ? "[type Function]" : "[object Object]");
+        return ToString(p);
+    }
+    }
+    return Intern("");
+}
+
+bool VmState::ToBoolean(Value v) {
+    switch (v.type) {
+    case Type::Undefined:
+    case Type::Null: return false;
+    case Type::Boolean: return v.boolean;
+    case Type::Number: return v.number != 0 && !std::isnan(v.number);
+    case Type::String: {
+        if (version >= 7) return !v.string->text.empty();
+        const double d = StringToNumber(v.string->text, version);
+        return d != 0 && !std::isnan(d);
+    }
+    case Type::Object: return true;
+    }
+    return false;
+}
+
+// Asks the object for valueOf (numbers) or toString (strings), the way ActionScript does;
+// the object itself when neither gives a primitive.
+Value VmState::ToPrimitive(Value v, bool preferString) {
+    if (!v.IsObject()) return v;
+    Object* o = v.object;
+    if (o->kind == ObjectKind::Clip) return v;
+    const char* order[2] = {preferString ? "toString" : "valueOf", preferString ? "valueOf" : "toString"};
+    for (const char* name : order) {
+        const Value fn = GetMember(o, name);
+        if (Unwinding()) return Value();
+        if (!fn.IsObject() || !fn.object->IsFunction()) continue;
+        const Value r = Call(fn, v, {});
+        if (Unwinding()) return Value();
+        if (!r.IsObject()) return r;
+    }
+    return v;
+}
+
+Object* VmState::ToObject(Value v) {
+    switch (v.type) {
+    case Type::Object: return v.object;
+    case Type::Boolean: {
+        Object* o = NewObject(booleanProto);
+        o->kind = ObjectKind::Boolean;
+        o->primitive = v;
+        return o;
+    }
+    case Type::Number: {
+        Object* o = NewObject(numberProto);
+        o->kind = ObjectKind::Number;
+        o->primitive = v;
+        return o;
+    }
+    case Type::String: {
+        Object* o = NewObject(stringProto);
+        o->kind = ObjectKind::String;
+        o->primitive = v;
+        return o;
+    }
+    default: return nullptr;
+    }
+}
+
+String* VmState::TypeOf(Value v) {
+    switch (v.type) {
+    case Type::Undefined: return Intern("undefined");
+    case Type::Null: return Intern("null");
+    case Type::Boolean: return Intern("boolean");
+    case Type::Number: return Intern("number");
+    case Type::String: return Intern("string");
+    case Type::Object:
+        if (v.object->kind == ObjectKind::Clip) return Intern("movieclip");
+        return Intern(v.object->IsFunction() ? "function" : "object");
+    }
+    return Intern("undefined");
+}
+
+bool VmState::StrictEquals(Value a, Value b) {
+    if (a.type != b.type) return false;
+    switch (a.type) {
+    case Type::Undefined:
+    case Type::Null: return true;
+    case Type::Boolean: return a.boolean == b.boolean;
+    case Type::Number: return a.number == b.number;
+    case Type::String: return a.string == b.string || a.string->text == b.string->text;
+    case Type::Object: return a.object == b.object;
+    }
+    return false;
+}
+
+bool VmState::LooseEquals(Value a, Value b) {
+    if (a.type == b.type) return StrictEquals(a, b);
+    if (a.IsNullish() && b.IsNullish()) return true;
+    if (a.IsNullish() || b.IsNullish()) return false;
+    if (a.type == Type::Boolean) return LooseEquals(Value::Number(a.boolean ? 1 : 0), b);
+    if (b.type == Type::Boolean) return LooseEquals(a, Value::Number(b.boolean ? 1 : 0));
+    if (a.IsNumber() && b.IsString()) return a.number == StringToNumber(b.string->text, version);
+    if (a.IsString() && b.IsNumber()) return StringToNumber(a.string->text, version) == b.number;
+    if (a.IsObject() && !b.IsObject()) {
+        const Value p = ToPrimitive(a, false);
+        return !p.IsObject() && LooseEquals(p, b);
+    }
+    if (b.IsObject() && !a.IsObject()) {
+        const Value p = ToPrimitive(b, false);
+        return !p.IsObject() && LooseEquals(a, p);
+    }
+    return false;
+}
+
+Value VmState::AbstractLess(Value a, Value b) {
+    const Value pa = ToPrimitive(a, false);
+    const Value pb = ToPrimitive(b, false);
+    if (pa.IsString() && pb.IsString()) return Value::Bool(pa.string->text < pb.string->text);
+    const double x = ToNumber(pa), y = ToNumber(pb);
+    if (std::isnan(x) || std::isnan(y)) return Value();
+    return Value::Bool(x < y);
+}
+
+Value VmState::Add(Value a, Value b) {
+    if (a.IsNumber() && b.IsNumber()) return Value::Number(a.number + b.number);
+    const Value pa = ToPrimitive(a, false);
+    const Value pb = ToPrimitive(b, false);
+    if (pa.IsString() || pb.IsString()) {
+        String* sa = ToString(pa);
+        String* sb = ToString(pb);
+        return Value::Str(NewString(sa->text + sb->text));
+    }
+    return Value::Number(ToNumber(pa) + ToNumber(pb));
+}
+
+double VmState::NextRandom() {
+    // splitmix64: small, seedable, good enough for games.
+    uint64_t z = (randomState += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<double>(z >> 11) * (1.0 / 9007199254740992.0);
+}
+
+}  // namespace kestrova::avm1::detail

@@ -1,0 +1,220 @@
+// Allocation and mark-and-sweep collection. Collection runs only from the outermost action loop
+// between actions (or between entries), when every live value sits in a root listed here.
+#include "movie/avm1/detail/vm_state.h"
+
+namespace kestrova::avm1::detail {
+
+void VmState::Link(Cell* c) {
+    c->next = m_cells;
+    m_cells = c;
+    ++m_cellCount;
+}
+
+String* VmState::NewString(std::string text) {
+    auto* s = new String(std::move(text));
+    Link(s);
+    return s;
+}
+
+String* VmState::Intern(std::string_view text) {
+    if (m_internTable.empty()) m_internTable.assign(512, nullptr);
+    if ((m_internCount + 1) * 2 > m_internTable.size()) {
+        std::vector<String*> old;
+        old.swap(m_internTable);
+        m_internTable.assign(old.size() * 2, nullptr);
+        for (String* s : old) {
+            if (!s) continue;
+            size_t i = s->hash & (m_internTable.size() - 1);
+            while (m_internTable[i]) i = (i + 1) & (m_internTable.size() - 1);
+            m_internTable[i] = s;
+        }
+    }
+    const uint32_t hash = FoldedHash(text);
+    const size_t mask = m_internTable.size() - 1;
+    size_t i = hash & mask;
+    for (; m_internTable[i]; i = (i + 1) & mask)
+        if (m_internTable[i]->text == text) return m_internTable[i];
+    String* s = NewString(std::string(text));
+    m_internTable[i] = s;
+    ++m_internCount;
+    return s;
+}
+
+Object* VmState::NewObject(Object* proto) {
+    auto* o = new Object();
+    o->proto = proto;
+    Link(o);
+    return o;
+}
+
+Object* VmState::NewArray() {
+    Object* a = NewObject(arrayProto);
+    a->kind = ObjectKind::Array;
+    return a;
+}
+
+Object* VmState::NewNative(NativeFn fn, int length) {
+    Object* f = NewObject(functionProto);
+    f->kind = ObjectKind::Function;
+    f->function = std::make_unique<FunctionData>();
+    f->function->native = fn;
+    return f;
+}
+
+Scope* VmState::NewScope(ScopeKind kind, Object* object, Scope* parent) {
+    auto* s = new Scope(kind, object, parent);
+    Link(s);
+    return s;
+}
+
+void VmState::MarkCell(Cell* c) {
+    if (!c || c->marked) return;
+    c->marked = true;
+    if (c->kind != CellKind::String) m_grey.push_back(c);
+}
+
+void VmState::Mark(Value v) {
+    if (v.type == Type::String) MarkCell(v.string);
+    else if (v.type == Type::Object) MarkCell(v.object);
+}
+
+void VmState::MarkFrame(Frame& f) {
+    if (f.pool)
+        for (auto& v : f.pool->strings) Mark(v);
+    if (f.keepCode) {
+        for (auto* s : f.keepCode->paramNames) MarkCell(s);
+        MarkCell(f.keepCode->name);
+    }
+    MarkCell(f.scope);
+    Mark(f.thisValue);
+    MarkCell(f.callee);
+    MarkCell(f.arguments);
+    MarkCell(f.target);
+    MarkCell(f.baseTarget);
+    Mark(f.constructed);
+    for (auto& w : f.withs) MarkCell(w.saved);
+    for (auto& t : f.tries) {
+        Mark(t.catchName);
+        Mark(t.pending);
+    }
+}
+
+void VmState::CollectGarbage() {
+    // Roots.
+    MarkCell(global);
+    MarkCell(globalScope);
+    for (Object* o : {objectProto, functionProto, arrayProto, stringProto, numberProto, booleanProto, clipProto,
+                      dateProto, arrayCtor, objectCtor})
+        MarkCell(o);
+    for (String* s : m_internTable) MarkCell(s);
+    for (auto& v : stack) Mark(v);
+    for (auto& v : registers) Mark(v);
+    for (auto& v : tempRoots) Mark(v);
+    for (auto& f : frames) MarkFrame(f);
+    Mark(thrown);
+    for (auto& i : intervals) {
+        Mark(i.function);
+        Mark(i.methodName);
+        for (auto& a : i.args) Mark(a);
+    }
+    m_clips.ForEach([this](Object* o) { MarkCell(o); });
+
+    // Trace.
+    while (!m_grey.empty()) {
+        Cell* c = m_grey.back();
+        m_grey.pop_back();
+        if (c->kind == CellKind::Scope) {
+            auto* s = static_cast<Scope*>(c);
+            MarkCell(s->object);
+            MarkCell(s->parent);
+            continue;
+        }
+        auto* o = static_cast<Object*>(c);
+        MarkCell(o->proto);
+        MarkCell(o->interfaces);
+        Mark(o->primitive);
+        for (auto& p : o->props.Entries()) {
+            if (p.deleted) continue;
+            MarkCell(p.name);
+            Mark(p.value);
+            MarkCell(p.getter);
+            MarkCell(p.setter);
+        }
+        for (auto& e : o->elements) Mark(e);
+        if (o->function) {
+            MarkCell(o->function->scope);
+            MarkCell(o->function->targetClip);
+            if (o->function->pool)
+                for (auto& v : o->function->pool->strings) Mark(v);
+            if (o->function->code) {
+                for (auto* s : o->function->code->paramNames) MarkCell(s);
+                MarkCell(o->function->code->name);
+            }
+        }
+    }
+
+    // Sweep.
+    size_t live = 0;
+    Cell** link = &m_cells;
+    while (Cell* c = *link) {
+        if (c->marked) {
+            c->marked = false;
+            link = &c->next;
+            ++live;
+        } else {
+            *link = c->next;
+            delete c;
+        }
+    }
+    m_cellCount = live;
+    m_nextGc = std::max<size_t>(20000, live * 2);
+}
+
+VmState::~VmState() {
+    m_clips.DetachAll();
+    intervals.clear();
+    Cell* c = m_cells;
+    while (c) {
+        Cell* next = c->next;
+        delete c;
+        c = next;
+    }
+}
+
+// ---- clip slots ----
+
+ClipRegistry::~ClipRegistry() { DetachAll(); }
+
+void ClipRegistry::DetachAll() {
+    for (auto* s : m_slots) {
+        if (s->m_object) s->m_object->clip = nullptr;
+        s->m_object = nullptr;
+        s->m_registry = nullptr;
+    }
+    m_slots.clear();
+}
+
+Object* ClipRegistry::ObjectFor(IClip& clip) {
+    ClipScriptSlot& slot = clip.ScriptSlot();
+    if (slot.m_object && slot.m_registry == this) return slot.m_object;
+    Object* o = m_vm->NewObject(m_vm->clipProto);
+    o->kind = ObjectKind::Clip;
+    o->clip = &clip;
+    slot.m_object = o;
+    slot.m_registry = this;
+    m_slots.insert(&slot);
+    return o;
+}
+
+void ClipRegistry::Unbind(ClipScriptSlot& slot) {
+    if (slot.m_object) slot.m_object->clip = nullptr;
+    if (slot.m_registry) slot.m_registry->m_slots.erase(&slot);
+    slot.m_object = nullptr;
+    slot.m_registry = nullptr;
+}
+
+}  // namespace kestrova::avm1::detail
+
+namespace kestrova::avm1 {
+ClipScriptSlot::~ClipScriptSlot() { detail::ClipRegistry::Unbind(*this); }
+}  // namespace kestrova::avm1

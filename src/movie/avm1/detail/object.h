@@ -1,0 +1,102 @@
+// Script objects: one class for every kind (plain, function, array, clip, wrappers), with an
+// insertion-ordered property table whose hash ignores case so both name rules use it.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "movie/avm1/detail/value.h"
+
+namespace kestrova::avm1 {
+class IClip;
+}
+
+namespace kestrova::avm1::detail {
+
+class VmState;
+struct Scope;
+
+// Super: the `super` of a method; primitive holds the `this` its calls use.
+enum class ObjectKind : uint8_t { Plain, Function, Array, Clip, Boolean, Number, String, Date, Super };
+
+enum PropertyFlags : uint8_t { kDontEnum = 1, kDontDelete = 2, kReadOnly = 4 };
+
+struct Property {
+    String* name = nullptr;
+    Value value;
+    Object* getter = nullptr;  // addProperty
+    Object* setter = nullptr;
+    uint8_t flags = 0;
+    bool deleted = false;
+};
+
+class PropertyTable {
+public:
+    Property* Find(std::string_view name, uint32_t hash, bool caseSensitive);
+    Property& Insert(String* name);  // caller checked it is absent
+    bool Remove(std::string_view name, uint32_t hash, bool caseSensitive);
+    std::vector<Property>& Entries() { return m_entries; }
+    size_t LiveCount() const { return m_live; }
+
+private:
+    void Rehash();
+    std::vector<Property> m_entries;  // insertion order; deleted ones stay as holes until rehash
+    std::vector<int32_t> m_index;     // open addressing over m_entries, -1 empty
+    size_t m_live = 0;
+};
+
+using NativeFn = Value (*)(VmState& vm, Value thisValue, std::span<const Value> args);
+
+struct ConstantPool {
+    std::vector<Value> strings;
+};
+
+struct FunctionCode {
+    std::vector<uint8_t> body;
+    std::vector<String*> paramNames;
+    std::vector<uint8_t> paramRegisters;  // DefineFunction2: register per parameter, 0 = by name
+    String* name = nullptr;
+    uint16_t flags = 0;
+    uint8_t registerCount = 0;
+    uint8_t swfVersion = 0;
+    bool isFunction2 = false;
+};
+
+struct FunctionData {
+    NativeFn native = nullptr;
+    std::shared_ptr<FunctionCode> code;
+    std::shared_ptr<ConstantPool> pool;
+    Scope* scope = nullptr;
+    Object* targetClip = nullptr;  // the clip object the function was defined in (for SetTarget base)
+};
+
+class Object final : public Cell {
+public:
+    Object() : Cell(CellKind::Object) {}
+    ObjectKind kind = ObjectKind::Plain;
+    Object* proto = nullptr;
+    PropertyTable props;
+    std::vector<Value> elements;            // arrays
+    Value primitive;                        // Boolean/Number/String/Date wrappers
+    std::unique_ptr<FunctionData> function; // functions
+    IClip* clip = nullptr;                  // clip objects; null once the clip is gone
+    Object* interfaces = nullptr;           // implementsOp list holder (an array object)
+
+    bool IsFunction() const { return function != nullptr; }
+};
+
+// A scope chain link. Target scopes stand for "the current timeline"; With and Local scopes hold
+// objects; the last link is the global object.
+enum class ScopeKind : uint8_t { Global, Target, Local, With };
+struct Scope final : Cell {
+    Scope(ScopeKind k, Object* o, Scope* p) : Cell(CellKind::Scope), scopeKind(k), object(o), parent(p) {}
+    ScopeKind scopeKind;
+    Object* object;
+    Scope* parent;
+};
+
+// Parses a canonical array index ("0", "17"); false for anything else ("01", "-1", "1.5").
+bool ParseArrayIndex(std::string_view name, uint32_t& index);
+
+}  // namespace kestrova::avm1::detail

@@ -1,0 +1,259 @@
+// Inside the interpreter: the heap, the operand stack, the call frames and the helpers the action
+// handlers and built-ins share.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "movie/avm1/interpreter.h"
+#include "movie/avm1/detail/object.h"
+#include "movie/avm1/detail/value.h"
+
+namespace kestrova::avm1::detail {
+
+struct WithRecord {
+    size_t end;
+    Scope* saved;
+};
+
+struct TryRecord {
+    size_t tryStart, tryEnd, catchEnd, finallyEnd;
+    size_t stackDepth;
+    size_t withCount;
+    Value catchName;      // string name, or undefined when catching into a register
+    uint8_t catchRegister;
+    bool hasCatch, hasFinally, catchInRegister;
+    enum class State : uint8_t { InTry, InCatch, InFinally } state = State::InTry;
+    bool rethrow = false;
+    Value pending;
+};
+
+enum class FrameKind : uint8_t { Block, Call, Construct };
+
+struct Frame {
+    const uint8_t* code = nullptr;
+    size_t size = 0;
+    size_t pc = 0;
+    std::shared_ptr<FunctionCode> keepCode;
+    std::shared_ptr<ConstantPool> pool;
+    Scope* scope = nullptr;
+    Value thisValue;
+    Object* callee = nullptr;
+    Object* arguments = nullptr;
+    Object* target = nullptr;      // current target (SetTarget); null when it names no clip
+    Object* baseTarget = nullptr;  // the target the frame began with
+    size_t regBase = 0;
+    size_t regCount = 0;
+    size_t stackBase = 0;
+    uint8_t version = 0;
+    FrameKind kind = FrameKind::Block;
+    Value constructed;
+    std::vector<WithRecord> withs;
+    std::vector<TryRecord> tries;
+};
+
+// Binds clip slots to script objects; the slots are GC roots while their clip lives.
+class ClipRegistry {
+public:
+    explicit ClipRegistry(VmState& vm) : m_vm(&vm) {}
+    ~ClipRegistry();
+    Object* ObjectFor(IClip& clip);
+    static void Unbind(ClipScriptSlot& slot);
+    void DetachAll();
+    template <typename F> void ForEach(F f) {
+        for (auto* s : m_slots) f(s->m_object);
+    }
+
+private:
+    VmState* m_vm;
+    std::unordered_set<ClipScriptSlot*> m_slots;
+};
+
+struct Interval {
+    uint32_t id;
+    Value function;    // a function, or the object for the (object, "method") form
+    Value methodName;
+    std::vector<Value> args;
+    uint32_t period;
+    uint32_t due;
+};
+
+class VmState {
+public:
+    VmState(IMovieHost& host, Limits limits);
+    ~VmState();
+
+    IMovieHost& host;
+    Limits limits;
+
+    // ---- heap ----
+    String* NewString(std::string text);
+    String* Intern(std::string_view text);  // for names the engine itself uses (cached)
+    Object* NewObject(Object* proto);
+    Object* NewArray();
+    Object* NewNative(NativeFn fn, int length = 0);
+    Scope* NewScope(ScopeKind kind, Object* object, Scope* parent);
+    void CollectGarbage();
+    bool GcWanted() const { return m_cellCount >= m_nextGc; }
+
+    // ---- conversions (version of the running code) ----
+    uint8_t version = 7;
+    bool CaseSensitive() const { return version >= 7; }
+    double ToNumber(Value v);
+    String* ToString(Value v);
+    std::string ToStdString(Value v) { return ToString(v)->text; }
+    bool ToBoolean(Value v);
+    Value ToPrimitive(Value v, bool preferString);
+    Object* ToObject(Value v);  // wrappers for primitives; null for undefined/null
+    String* TypeOf(Value v);
+    bool StrictEquals(Value a, Value b);
+    bool LooseEquals(Value a, Value b);
+    // <: true, false or undefined (when either is NaN).
+    Value AbstractLess(Value a, Value b);
+    Value Add(Value a, Value b);
+
+    // ---- members ----
+    Value GetMember(Object* obj, String* name);
+    bool LookupMember(Object* obj, String* name, Value& out);  // false when absent
+    Value GetMember(Object* obj, std::string_view name) { return GetMember(obj, Intern(name)); }
+    Value GetMemberOf(Value target, String* name);  // primitives use their prototype
+    void SetMember(Object* obj, String* name, Value value);
+    void SetMember(Object* obj, std::string_view name, Value value) { SetMember(obj, Intern(name), value); }
+    void SetMemberOf(Value target, String* name, Value value);
+    bool DeleteMember(Object* obj, String* name);
+    bool HasOwn(Object* obj, String* name);
+    void DefineHidden(Object* obj, std::string_view name, Value value);  // DontEnum
+    std::vector<String*> EnumerableNames(Object* obj);  // own and inherited, for for-in
+    Property* FindOwn(Object* obj, String* name) {
+        return obj->props.Find(name->text, name->hash, CaseSensitive());
+    }
+    uint32_t ArrayLength(Object* arr) { return static_cast<uint32_t>(arr->elements.size()); }
+    void SetArrayLength(Object* arr, double length);
+    bool InstanceOf(Object* obj, Object* ctor);
+
+    // ---- clips ----
+    Object* ClipObject(IClip& clip) { return m_clips.ObjectFor(clip); }
+    IClip* ClipOf(Value v) { return v.IsObject() ? v.object->clip : nullptr; }
+    Value ClipPropertyGet(IClip& clip, int index);
+    void ClipPropertySet(IClip& clip, int index, Value v);
+    int ClipPropertyIndex(std::string_view name);  // -1 when not a clip property
+
+    // ---- calls ----
+    // Calls a function value from C++ (built-ins, entry points). Returns undefined when `fn` is not a
+    // function. Check Unwinding() afterwards.
+    Value Call(Value fn, Value thisValue, std::span<const Value> args);
+    Value Construct(Object* ctor, std::span<const Value> args);
+    Value SuperObject(Object* callee, FrameKind kind, Value thisValue);
+    bool CheckLimits();
+    bool Unwinding() const { return aborted || throwing; }
+    void Throw(Value v) { throwing = true; thrown = v; }
+    void Abort(std::string_view why);
+
+    // ---- running ----
+    RunStatus RunBlock(std::span<const uint8_t> bytes, IClip* clip, uint8_t swfVersion, Value thisValue);
+    void BeginEntry();
+    void EndEntry(const char* what);
+
+    // ---- variables and paths ----
+    Value GetVariable(std::string_view path, bool* found = nullptr);
+    void SetVariable(std::string_view path, Value value);
+    void SetTargetPath(std::string_view path);
+    void SetTargetObject(Object* target);
+    // Runs a block inside the current run (ActionCall, entry points called while a script runs).
+    void RunNested(std::span<const uint8_t> bytes, IClip& clip, uint8_t swfVersion);
+    Scope* globalScope = nullptr;
+    // Resolves a target path ("/a/b", "_level0.a", "a.b", "..", "this", "_parent") from the current
+    // frame's target; null when it names nothing.
+    Object* ResolveTarget(std::string_view path);
+    Object* ResolvePathSegment(Object* at, std::string_view name);
+    Object* LevelObject(int level);
+    Object* CurrentTarget();
+    IClip* CurrentClip();
+    Value LookupName(std::string_view name, uint32_t hash, bool* found);
+    void AssignName(String* name, Value value);
+    void PushBlockFrame(std::span<const uint8_t> bytes, Object* target, uint8_t swfVersion, Value thisValue);
+
+    // ---- built-in objects ----
+    Object* global = nullptr;
+    Object* objectProto = nullptr;
+    Object* functionProto = nullptr;
+    Object* arrayProto = nullptr;
+    Object* stringProto = nullptr;
+    Object* numberProto = nullptr;
+    Object* booleanProto = nullptr;
+    Object* clipProto = nullptr;
+    Object* dateProto = nullptr;
+    Object* arrayCtor = nullptr;
+    Object* objectCtor = nullptr;
+    void InstallBuiltins();
+
+    // ---- machine state ----
+    std::vector<Value> stack;
+    std::vector<Frame> frames;
+    std::vector<Value> registers;  // frames' registers, each frame a window
+    Value Pop() {
+        if (stack.size() <= frames.back().stackBase) return Value();
+        Value v = stack.back();
+        stack.pop_back();
+        return v;
+    }
+    void Push(Value v) { stack.push_back(v); }
+    Value Execute(size_t baseDepth);  // runs frames above baseDepth; returns the last frame's result
+    bool PushCallFrame(Value fn, Value thisValue, std::span<const Value> args, FrameKind kind, Value constructed);
+
+    bool aborted = false;
+    bool constructing = false;  // a built-in runs as `new X(...)`
+    bool throwing = false;
+    Value thrown;
+    int runDepth = 0;
+    uint64_t steps = 0;
+    uint64_t nextClockCheck = 0;
+    std::chrono::steady_clock::time_point deadline;
+
+    // ---- intervals ----
+    std::vector<Interval> intervals;
+    uint32_t nextIntervalId = 1;
+
+    // ---- random ----
+    uint64_t randomState = 0x9E3779B97F4A7C15ull;
+    double NextRandom();  // [0, 1)
+
+    // Values a built-in must keep alive across calls that may collect (rooted explicitly).
+    std::vector<Value> tempRoots;
+
+private:
+    friend class ClipRegistry;
+    void Mark(Value v);
+    void MarkCell(Cell* c);
+    void MarkFrame(Frame& f);
+    Cell* m_cells = nullptr;
+    size_t m_cellCount = 0;
+    size_t m_nextGc = 20000;
+    std::vector<Cell*> m_grey;
+    std::vector<String*> m_internTable;  // open-addressing set, case-sensitive exact text
+    size_t m_internCount = 0;
+    ClipRegistry m_clips{*this};
+    void Link(Cell* c);
+};
+
+// The action loop's helpers kept in their own files.
+void InstallObjectBuiltins(VmState& vm);
+void InstallFunctionBuiltins(VmState& vm);
+void InstallArrayBuiltins(VmState& vm);
+void InstallStringBuiltins(VmState& vm);
+void InstallNumberBuiltins(VmState& vm);
+void InstallMathBuiltins(VmState& vm);
+void InstallGlobalFunctions(VmState& vm);
+void InstallClipBuiltins(VmState& vm);
+
+// Defines a built-in method (not enumerable).
+Object* DefineMethod(VmState& vm, Object* on, std::string_view name, NativeFn fn);
+
+// Argument helper: args[i] or undefined.
+inline Value Arg(std::span<const Value> args, size_t i) { return i < args.size() ? args[i] : Value(); }
+
+}  // namespace kestrova::avm1::detail
