@@ -1,0 +1,176 @@
+#include "startup/movie_header.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+#include "test_files.h"
+
+namespace kestrova {
+namespace {
+
+using testing::ScratchFolder;
+
+// The player's own spelling of a path: folder, "\", name (the native backend reads "\" as "/").
+std::string WriteMovie(const ScratchFolder& folder, const std::string& name, const std::vector<uint8_t>& bytes) {
+    folder.Write(name, bytes);
+    return folder.Path() + "\\" + name;
+}
+
+struct HeaderSpec {
+    int32_t nbits;
+    int32_t xmin, xmax, ymin, ymax;
+    uint8_t rateFraction, rateWhole;
+    uint16_t count;
+};
+
+// The header body as an exporter lays it out: the rectangle bit field, fill bits, rate and count,
+// then a few bytes of tags so the body is longer than the 32 bytes the reader looks at.
+std::vector<uint8_t> HeaderBody(const HeaderSpec& h) {
+    std::vector<uint8_t> out;
+    int used = 8;
+    auto put = [&](uint32_t value, int n) {
+        for (int i = n - 1; i >= 0; --i) {
+            if (used == 8) out.push_back(0), used = 0;
+            if ((value >> i) & 1u) out.back() |= static_cast<uint8_t>(0x80u >> used);
+            ++used;
+        }
+    };
+    put(static_cast<uint32_t>(h.nbits), 5);
+    for (int32_t v : {h.xmin, h.xmax, h.ymin, h.ymax}) put(static_cast<uint32_t>(v), h.nbits);
+    out.push_back(h.rateFraction);
+    out.push_back(h.rateWhole);
+    out.push_back(static_cast<uint8_t>(h.count & 0xFF));
+    out.push_back(static_cast<uint8_t>(h.count >> 8));
+    out.insert(out.end(), 40, 0x3F);
+    return out;
+}
+
+std::vector<uint8_t> Movie(const char* signature, const std::vector<uint8_t>& body) {
+    std::vector<uint8_t> file{static_cast<uint8_t>(signature[0]), static_cast<uint8_t>(signature[1]),
+                              static_cast<uint8_t>(signature[2]), 6, 0, 0, 0, 0};
+    file.insert(file.end(), body.begin(), body.end());
+    return file;
+}
+
+std::vector<uint8_t> Compressed(const std::vector<uint8_t>& body) {
+    uLongf size = compressBound(body.size());
+    std::vector<uint8_t> out(size);
+    EXPECT_EQ(compress(out.data(), &size, body.data(), body.size()), Z_OK);
+    out.resize(size);
+    return out;
+}
+
+TEST(TakeBits, RemovesAndReads) {
+    struct Case { const char* bits; int32_t n; int32_t value; const char* rest; };
+    const Case cases[] = {
+        {"10110", 3, 5, "10"}, {"10110", 0, 0, "10110"}, {"10110", -2, 0, "10110"},
+        {"101", 8, 5, ""},  // fewer characters than asked: the value of those there
+        {"", 4, 0, ""},
+        {"11111111111111111111111111111111", 32, -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bits);
+        std::string bits = c.bits;
+        EXPECT_EQ(TakeBits(bits, c.n), c.value);
+        EXPECT_EQ(bits, c.rest);
+    }
+}
+
+struct MovieCase {
+    const char* name;
+    HeaderSpec spec;
+    MovieHeaderFields expected;
+};
+
+const MovieCase kMovies[] = {
+    {"800 x 600, 12 fps, 655 frames", {15, 0, 16000, 0, 12000, 0, 12, 655}, {800, 600, 12, 655}},
+    {"even Nbits skips 3 fill bits", {16, 0, 20480, 0, 15360, 0, 25, 3}, {1024, 768, 25, 3}},
+    {"Nbits 13 skips 7 fill bits", {13, 0, 2000, 0, 1000, 0x80, 8, 65535}, {100, 50, 8, 65535}},
+    {"29.97 fps reads as 29", {15, 0, 6400, 0, 4800, 0xF8, 29, 1}, {320, 240, 29, 1}},
+    {"negative Xmin", {15, -200, 15800, 0, 12000, 0, 12, 2}, {800, 600, 12, 2}},
+    {"halves round to even", {10, 0, 30, 0, 50, 0, 1, 1}, {2, 2, 1, 1}},
+    {"no rectangle bits", {0, 0, 0, 0, 0, 0, 30, 7}, {0, 0, 30, 7}},
+    {"widest rectangle", {31, -(1 << 30), (1 << 30) - 1, 0, 20, 0, 120, 9}, {107374182, 1, 120, 9}},
+};
+
+TEST(MovieHeader, PlainAndCompressedGiveTheSameFields) {
+    ScratchFolder folder;
+    for (const MovieCase& c : kMovies) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> body = HeaderBody(c.spec);
+        for (bool compressed : {false, true}) {
+            SCOPED_TRACE(compressed ? "CWS" : "FWS");
+            const std::string path = WriteMovie(
+                folder, "m.swf", compressed ? Movie("CWS", Compressed(body)) : Movie("FWS", body));
+            int32_t width = 0, height = 0;
+            ReadFrameSize(path, width, height);
+            EXPECT_EQ(width, c.expected.Width);
+            EXPECT_EQ(height, c.expected.Height);
+            EXPECT_EQ(ReadFrameRate(path), c.expected.FrameRate);
+            EXPECT_EQ(ReadFrameCount(path), c.expected.FrameCount);
+        }
+    }
+}
+
+TEST(MovieHeader, FilesThatAreNoMovie) {
+    ScratchFolder folder;
+    const std::vector<uint8_t> body = HeaderBody({15, 0, 16000, 0, 12000, 0, 12, 655});
+    std::vector<uint8_t> badHeader = Movie("CWS", Compressed(body));
+    badHeader[8] ^= 0xFF;          // the zlib header's check bits no longer match
+    std::vector<uint8_t> badBlock = Movie("CWS", Compressed(body));
+    badBlock[10] = 0x07;           // the first deflate block: final, of the reserved type 3
+    const std::string words = "hello, this is no zlib stream at all";
+    struct Case { const char* name; std::vector<uint8_t> bytes; };
+    const std::vector<Case> cases = {
+        {"empty file", {}},
+        {"other signature", Movie("ZWS", body)},
+        {"lower-case signature", Movie("fws", body)},
+        {"only two bytes", {'F', 'W'}},
+        {"broken zlib header", badHeader},
+        {"reserved deflate block type", badBlock},
+        {"not zlib at all", Movie("CWS", {words.begin(), words.end()})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = WriteMovie(folder, "x.swf", c.bytes);
+        const MovieHeaderFields f = ReadMovieHeader(path);
+        EXPECT_EQ(f.Width, -1);
+        EXPECT_EQ(f.Height, -1);
+        EXPECT_EQ(ReadFrameRate(path), -1);
+        EXPECT_EQ(ReadFrameCount(path), -1);
+    }
+    int32_t width = 0, height = 0;
+    ReadFrameSize(folder.Path() + "\\missing.swf", width, height);
+    EXPECT_EQ(width, -1);
+    EXPECT_EQ(height, -1);
+    EXPECT_EQ(ReadFrameRate(folder.Path() + "\\missing.swf"), -1);
+}
+
+TEST(MovieHeader, ShortFilesReadAsFarAsTheyGo) {
+    ScratchFolder folder;
+    const std::vector<uint8_t> body = HeaderBody({15, 0, 16000, 0, 12000, 0, 12, 655});
+    // The rectangle of Nbits 15 fills 9 bytes; the rate follows at body offset 9, the count at 11.
+    struct Case { const char* name; std::vector<uint8_t> bytes; MovieHeaderFields expected; };
+    const std::vector<uint8_t> compressed = Compressed(body);
+    const std::vector<Case> cases = {
+        {"header only", Movie("FWS", {}), {0, 0, 0, 0}},
+        {"cut after the rate", Movie("FWS", {body.begin(), body.begin() + 11}), {800, 600, 12, 0}},
+        {"cut inside the count", Movie("FWS", {body.begin(), body.begin() + 12}), {800, 600, 12, 143}},
+        {"compressed, cut stream", Movie("CWS", {compressed.begin(), compressed.begin() + 2}), {0, 0, 0, 0}},
+        {"compressed, no body", Movie("CWS", {}), {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MovieHeaderFields f = ReadMovieHeader(WriteMovie(folder, "s.swf", c.bytes));
+        EXPECT_EQ(f.Width, c.expected.Width);
+        EXPECT_EQ(f.Height, c.expected.Height);
+        EXPECT_EQ(f.FrameRate, c.expected.FrameRate);
+        EXPECT_EQ(f.FrameCount, c.expected.FrameCount);
+    }
+}
+
+}  // namespace
+}  // namespace kestrova
