@@ -69,19 +69,24 @@ std::string FormatDirectoryText(const std::vector<DirectoryEntry>& entries) {
     return text;
 }
 
-std::optional<std::vector<DirectoryEntry>> ReadPackageDirectory(InputFile& file) {
-    const uint64_t fileSize = file.Size();
+std::optional<std::vector<DirectoryEntry>> ReadPackageDirectory(uint64_t fileSize, const ReadAtFunction& readAt) {
     if (fileSize < kTrailerSize) return std::nullopt;
     std::string trailer(kTrailerSize, '\0');
-    if (!file.ReadAt(fileSize - kTrailerSize, {reinterpret_cast<uint8_t*>(trailer.data()), kTrailerSize})) {
+    if (!readAt(fileSize - kTrailerSize, {reinterpret_cast<uint8_t*>(trailer.data()), kTrailerSize})) {
         return std::nullopt;
     }
     std::optional<int32_t> length = DirectoryLengthFromTrailer(trailer, fileSize);
     if (!length) return std::nullopt;
     std::string text(static_cast<size_t>(*length), '\0');
     const uint64_t start = fileSize - kTrailerSize - static_cast<uint64_t>(*length);
-    if (!file.ReadAt(start, {reinterpret_cast<uint8_t*>(text.data()), text.size()})) return std::nullopt;
+    if (!readAt(start, {reinterpret_cast<uint8_t*>(text.data()), text.size()})) return std::nullopt;
     return ParseDirectoryText(ScrambleBytes(text));
+}
+
+std::optional<std::vector<DirectoryEntry>> ReadPackageDirectory(InputFile& file) {
+    return ReadPackageDirectory(file.Size(), [&](uint64_t offset, std::span<uint8_t> buffer) {
+        return file.ReadAt(offset, buffer);
+    });
 }
 
 }  // namespace kestrova

@@ -3,7 +3,9 @@
 // directory text and a trailer of ten blank-padded decimal digits giving the directory's length.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,8 +41,12 @@ std::optional<std::vector<DirectoryEntry>> ParseDirectoryText(std::string_view t
 // The writer's side: the plain (not yet scrambled) directory text of the entries.
 std::string FormatDirectoryText(const std::vector<DirectoryEntry>& entries);
 
-// Reads the trailer and the directory of a package file. Nothing is allocated from the stored length
-// before it has been checked against the file's size.
+// Reads `buffer.size()` bytes at an offset; false when they are not all there.
+using ReadAtFunction = std::function<bool(uint64_t offset, std::span<uint8_t> buffer)>;
+
+// Reads the trailer and the directory of a package of fileSize bytes. Nothing is allocated from the
+// stored length before it has been checked against the file's size.
+std::optional<std::vector<DirectoryEntry>> ReadPackageDirectory(uint64_t fileSize, const ReadAtFunction& readAt);
 std::optional<std::vector<DirectoryEntry>> ReadPackageDirectory(InputFile& file);
 
 }  // namespace kestrova
