@@ -1,0 +1,36 @@
+#pragma once
+// Writes a planned package to disk: the stub, the settings record right behind it, the entries back
+// to back, the scrambled directory and the ten-character trailer. The bytes are streamed through a
+// temporary file beside the output, renamed into place only when everything was written.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/pack/packlib/project_plan.h"
+#include "tools/pack/packlib/result.h"
+
+namespace kestrova::pack {
+
+struct WrittenEntry {
+    std::string kind;
+    std::string name;
+    std::string subfolder;
+    uint64_t offset = 0;
+    uint64_t size = 0;
+};
+
+struct WriteSummary {
+    uint64_t stubSize = 0;
+    uint64_t fileSize = 0;
+    std::vector<WrittenEntry> entries;
+};
+
+// A failure leaves no output file behind (and an existing one untouched).
+Result<WriteSummary> WritePackage(const ProjectPlan& plan, std::string_view outputPath);
+
+// The temporary file WritePackage writes first.
+std::string PartialPathFor(std::string_view outputPath);
+
+}  // namespace kestrova::pack
