@@ -178,7 +178,7 @@ std::optional<std::string> Interpreter::GetVariable(std::string_view path) {
     vm.PushBlockFrame(std::span<const uint8_t>(kNoActions, 0), root, vm.host.SwfVersion() ? vm.host.SwfVersion() : 7,
                       root ? Value::Obj(root) : Value());
     bool found = false;
-    const Value v = vm.GetVariable(path, &found);
+    const Value v = vm.GetVariable(vm.NewString(std::string(path)), &found);
     std::optional<std::string> text;
     if (found && !vm.Unwinding()) text = vm.ToString(v)->text;
     while (vm.frames.size() > base) {
@@ -205,7 +205,7 @@ bool Interpreter::SetVariable(std::string_view path, std::string_view value) {
     const size_t dot = path.rfind('.');
     const size_t split = colon != std::string_view::npos ? colon : dot;
     if (split != std::string_view::npos && split > 0) ok = vm.ResolveTarget(path.substr(0, split)) != nullptr;
-    if (ok) vm.SetVariable(path, Value::Str(vm.NewString(std::string(value))));
+    if (ok) vm.SetVariable(vm.NewString(std::string(path)), Value::Str(vm.NewString(std::string(value))));
     while (vm.frames.size() > base) {
         vm.stack.resize(std::min(vm.stack.size(), vm.frames.back().stackBase));
         vm.registers.resize(vm.frames.back().regBase);

@@ -21,7 +21,9 @@ bool ParseLevel(std::string_view name, int& level) {
 
 }  // namespace
 
-Value VmState::LookupName(std::string_view text, uint32_t hash, bool* found) {
+Value VmState::LookupName(String* name, bool* found) {
+    const std::string_view text = name->text;
+    const uint32_t hash = name->hash;
     if (found) *found = true;
     Frame& f = frames.back();
     const bool cs = CaseSensitive();
@@ -44,7 +46,6 @@ Value VmState::LookupName(std::string_view text, uint32_t hash, bool* found) {
         }
         if (f.kind != FrameKind::Block && NamesEqual(text, "super", cs)) return SuperObject(f.callee, f.kind, f.thisValue);
     }
-    String* name = nullptr;  // made only when a member lookup needs one
     for (Scope* s = f.scope; s; s = s->parent) {
         Object* o = s->scopeKind == ScopeKind::Target ? f.target : s->object;
         if (!o) continue;
@@ -52,7 +53,6 @@ Value VmState::LookupName(std::string_view text, uint32_t hash, bool* found) {
             if (Property* p = o->props.Find(text, hash, cs)) return p->value;
             continue;
         }
-        if (!name) name = NewString(std::string(text));
         Value out;
         if (LookupMember(o, name, out)) return out;
         if (Unwinding()) return Value();
@@ -136,7 +136,7 @@ Object* VmState::ResolveTarget(std::string_view path) {
         Object* next = ResolvePathSegment(at, seg);
         if (!next && first && seg != ".." && !frames.empty()) {
             // A dot path may start with any variable in scope ("obj.member").
-            const Value v = LookupName(seg, FoldedHash(seg), nullptr);
+            const Value v = LookupName(NewString(std::string(seg)), nullptr);
             if (v.IsObject()) next = v.object;
         }
         first = false;
@@ -169,10 +169,11 @@ static bool SplitVariablePath(std::string_view path, std::string_view& target, s
     return false;
 }
 
-Value VmState::GetVariable(std::string_view path, bool* found) {
+Value VmState::GetVariable(String* name, bool* found) {
+    const std::string_view path = name->text;
     std::string_view target, var;
     bool wholeIsTarget;
-    if (!SplitVariablePath(path, target, var, wholeIsTarget)) return LookupName(path, FoldedHash(path), found);
+    if (!SplitVariablePath(path, target, var, wholeIsTarget)) return LookupName(name, found);
     if (found) *found = false;
     if (wholeIsTarget) {
         Object* o = ResolveTarget(path);
@@ -187,11 +188,12 @@ Value VmState::GetVariable(std::string_view path, bool* found) {
     return out;
 }
 
-void VmState::SetVariable(std::string_view path, Value value) {
+void VmState::SetVariable(String* name, Value value) {
+    const std::string_view path = name->text;
     std::string_view target, var;
     bool wholeIsTarget;
     if (!SplitVariablePath(path, target, var, wholeIsTarget)) {
-        AssignName(NewString(std::string(path)), value);
+        AssignName(name, value);
         return;
     }
     if (wholeIsTarget) return;  // "/a/b" names a clip, not a variable
@@ -207,12 +209,9 @@ void VmState::SetTargetPath(std::string_view path) {
         f.target = f.baseTarget;
         return;
     }
-    // Paths are resolved from the frame's own clip, not from an earlier SetTarget.
-    Object* saved = f.target;
-    f.target = f.baseTarget;
+    // Relative paths start from the current target (a tellTarget inside a tellTarget nests).
     Object* t = ResolveTarget(path);
     frames.back().target = (t && t->clip) ? t : nullptr;
-    (void)saved;
 }
 
 }  // namespace kestrova::avm1::detail

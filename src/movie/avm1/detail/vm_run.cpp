@@ -297,17 +297,10 @@ static void HandleThrow(VmState& vm, size_t baseDepth) {
 static std::vector<Value> PopArgs(VmState& vm) {
     const double n = vm.ToNumber(vm.Pop());
     const size_t available = vm.stack.size() - vm.frames.back().stackBase;
-    size_t count = (std::isnan(n) || n < 0) ? 0 : static_cast<size_t>(std::min<double>(n, 1e9));
+    const size_t count = (std::isnan(n) || n < 0) ? 0 : static_cast<size_t>(std::min<double>(n, static_cast<double>(available)));
     std::vector<Value> args;
-    args.reserve(std::min(count, available));
-    for (size_t i = 0; i < count; ++i) {
-        if (i >= available) {
-            args.push_back(Value());
-            if (args.size() > available + 256) break;
-            continue;
-        }
-        args.push_back(vm.Pop());
-    }
+    args.reserve(count);
+    for (size_t i = 0; i < count; ++i) args.push_back(vm.Pop());
     return args;
 }
 
@@ -656,7 +649,7 @@ Value VmState::Execute(size_t baseDepth) {
                 uint8_t type = 0;
                 if (!in.U8(type)) break;
                 switch (type) {
-                case 0: { std::string_view t; if (in.Str(t)) Push(Value::Str(NewString(std::string(t)))); break; }
+                case 0: { std::string_view t; if (in.Str(t)) Push(Value::Str(Intern(t))); break; }  // literals: bounded by the code
                 case 1: { float v = 0; if (in.F32(v)) Push(Value::Number(v)); break; }
                 case 2: Push(Value::Null()); break;
                 case 3: Push(Value()); break;
@@ -708,7 +701,7 @@ Value VmState::Execute(size_t baseDepth) {
             for (uint16_t i = 0; i < count; ++i) {
                 std::string_view t;
                 if (!in.Str(t)) break;
-                pool->strings.push_back(Value::Str(NewString(std::string(t))));
+                pool->strings.push_back(Value::Str(Intern(t)));
             }
             f->pool = pool;
             break;
@@ -775,13 +768,13 @@ Value VmState::Execute(size_t baseDepth) {
         // ---- variables ----
         case 0x1C: {
             String* name = ToString(Pop());
-            Push(GetVariable(name->text));
+            Push(GetVariable(name));
             break;
         }
         case 0x1D: {
             const Value v = Pop();
             String* name = ToString(Pop());
-            SetVariable(name->text, v);
+            SetVariable(name, v);
             break;
         }
         case 0x3C: { const Value v = Pop(); String* name = ToString(Pop()); DefineLocal(*this, name, v, false); break; }
@@ -945,7 +938,7 @@ Value VmState::Execute(size_t baseDepth) {
             if (op == 0x55) {
                 o = v.IsObject() ? v.object : nullptr;
             } else {
-                const Value target = GetVariable(ToString(v)->text);
+                const Value target = GetVariable(ToString(v));
                 o = target.IsObject() ? target.object : nullptr;
             }
             Push(Value::Null());
@@ -999,7 +992,7 @@ Value VmState::Execute(size_t baseDepth) {
         case 0x3D: {  // CallFunction
             String* name = ToString(Pop());
             std::vector<Value> args = PopArgs(*this);
-            const Value fn = GetVariable(name->text);
+            const Value fn = GetVariable(name);
             Object* target = f->target;
             CallFromLoop(*this, fn, target ? Value::Obj(target) : Value(), args, FrameKind::Call, Value());
             break;
@@ -1032,7 +1025,7 @@ Value VmState::Execute(size_t baseDepth) {
         case 0x40: {  // NewObject
             String* name = ToString(Pop());
             std::vector<Value> args = PopArgs(*this);
-            ConstructFromLoop(*this, GetVariable(name->text), args);
+            ConstructFromLoop(*this, GetVariable(name), args);
             break;
         }
         default: break;  // unknown action: skipped by its length

@@ -159,8 +159,8 @@ public:
     void EndEntry(const char* what);
 
     // ---- variables and paths ----
-    Value GetVariable(std::string_view path, bool* found = nullptr);
-    void SetVariable(std::string_view path, Value value);
+    Value GetVariable(String* path, bool* found = nullptr);
+    void SetVariable(String* path, Value value);
     void SetTargetPath(std::string_view path);
     void SetTargetObject(Object* target);
     // Runs a block inside the current run (ActionCall, entry points called while a script runs).
@@ -173,7 +173,7 @@ public:
     Object* LevelObject(int level);
     Object* CurrentTarget();
     IClip* CurrentClip();
-    Value LookupName(std::string_view name, uint32_t hash, bool* found);
+    Value LookupName(String* name, bool* found);
     void AssignName(String* name, Value value);
     void PushBlockFrame(std::span<const uint8_t> bytes, Object* target, uint8_t swfVersion, Value thisValue);
 
