@@ -2,7 +2,7 @@
 
 if(WIN32)
     set(KESTROVA_WIN32 ON)
-    add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0501 WINVER=0x0501)
+    add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0501 WINVER=0x0501 _USE_MATH_DEFINES)
     # One self-contained .exe: no libstdc++, libgcc or winpthread DLL beside it.
     add_link_options(-static -static-libgcc -static-libstdc++)
 else()
