@@ -1,0 +1,32 @@
+// Resources of the running executable: FindResource, LoadResource, LockResource.
+#include <windows.h>
+
+#include <string>
+
+#include "platform/resources.h"
+
+namespace kestrova {
+namespace {
+
+class Win32ResourceSource final : public IResourceSource {
+public:
+    std::optional<std::vector<uint8_t>> CustomResource(std::string_view name) override {
+        const std::string n(name);
+        HRSRC found = FindResourceA(nullptr, n.c_str(), "CUSTOM");
+        if (!found) return std::nullopt;
+        const DWORD size = SizeofResource(nullptr, found);
+        HGLOBAL loaded = LoadResource(nullptr, found);
+        const auto* bytes = loaded ? static_cast<const uint8_t*>(LockResource(loaded)) : nullptr;
+        if (!bytes) return std::nullopt;
+        return std::vector<uint8_t>(bytes, bytes + size);
+    }
+};
+
+}  // namespace
+
+IResourceSource& ProgramResources() {
+    static Win32ResourceSource source;
+    return source;
+}
+
+}  // namespace kestrova
