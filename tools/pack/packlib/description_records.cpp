@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/text.h"
+#include "tools/pack/packlib/closest_name.h"
 
 namespace kestrova::pack {
 namespace {
@@ -132,13 +133,7 @@ Status CheckRecordValue(const RecordKey& key, std::string_view value) {
             if (word == value) return Success();
         }
         return Failure{"key " + name + ": unknown event type \"" + std::string(value) + "\"" +
-                       [&] {
-                           // Suggest by hand: the closest word, case included, is what the author meant.
-                           for (std::string_view word : kEventTypes) {
-                               if (EqualsNoCase(word, value)) return " (did you mean " + std::string(word) + "?)";
-                           }
-                           return std::string();
-                       }()};
+                       DidYouMean(value, kEventTypes)};
     case V::FileName:
         return Success();  // checked as a package name by the caller
     }

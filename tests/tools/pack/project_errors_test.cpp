@@ -1,0 +1,160 @@
+// Every way a project file can be wrong gives exit code 1, one clear line, and no output file.
+#include <gtest/gtest.h>
+
+#include "pack_test_support.h"
+#include "platform/files.h"
+#include "tools/pack/packlib/package_output.h"
+#include "tools/pack/packlib/project_plan.h"
+
+namespace kestrova::pack::testing {
+namespace {
+
+struct ErrorCase {
+    const char* name;
+    std::string json;
+    std::string message;  // a part of the one error line
+};
+
+// Projects share the folder of ProjectFolder: player/kestrova.exe, intro.swf, docs/readme.txt.
+std::string Project(const std::string& body) {
+    return R"({"stub": "player/kestrova.exe", "movie": "intro.swf")" + (body.empty() ? "" : ", " + body) + "}";
+}
+
+const ErrorCase kErrorCases[] = {
+    {"missing stub", R"({"stub": "player/missing.exe", "movie": "intro.swf"})", "player stub not found: "},
+    {"no stub key", R"({"movie": "intro.swf"})", "names no player stub"},
+    {"missing movie", R"({"stub": "player/kestrova.exe", "movie": "outro.swf"})", "movie: file not found: outro.swf"},
+    {"missing file", Project(R"("files": [{"path": "docs/gone.txt"}])"), "files[0]: file not found: docs/gone.txt"},
+    {"missing plug-in", Project(R"("records": [{"kind": "PLUGIN", "NAME": "Pix.dll"}])"), "(PLUGIN): file not found: Pix.dll"},
+    {"unknown settings field", Project(R"("settings": {"Bordred": 1})"),
+     "unknown settings field \"Bordred\" (did you mean Bordered?)"},
+    {"unknown field without a close name", Project(R"("settings": {"Volume": 1})"), "unknown settings field \"Volume\""},
+    {"number beyond 32 bits", Project(R"("settings": {"Reserved259": 4294967296})"),
+     "Reserved259: 4294967296 does not fit a 32-bit signed number"},
+    {"number below 32 bits", Project(R"("settings": {"Reserved259": -2147483649})"), "does not fit a 32-bit signed number"},
+    {"flag not 0 or 1", Project(R"("settings": {"Bordered": 2})"), "Bordered is a flag and must be 0 or 1, not 2"},
+    {"flag negative", Project(R"("settings": {"AutoPlay": -1})"), "AutoPlay is a flag and must be 0 or 1"},
+    {"out of range", Project(R"("settings": {"ScaleMode": 4})"), "ScaleMode: 4 is out of range (0 to 3)"},
+    {"colour beyond 24 bits", Project(R"("settings": {"BackColor": 16777216})"), "BackColor: 16777216 is out of range"},
+    {"fraction", Project(R"("settings": {"WidthPixels": 640.5})"), "WidthPixels needs a whole number, not 640.5"},
+    {"text for a number", Project(R"("settings": {"Bordered": "yes"})"), "Bordered needs a number (0 or 1), not string"},
+    {"number for a text", Project(R"("settings": {"Caption": 5})"), "settings field Caption needs a text, not number"},
+    {"text too long", Project(R"("settings": {"Caption": ")" + std::string(81, 'c') + "\"}"),
+     "Caption holds at most 80 characters, the text has 81"},
+    {"scrambled text too long", Project(R"("settings": {"ProjectId": ")" + std::string(37, 'A') + "\"}"),
+     "ProjectId holds at most 36 characters"},
+    {"character outside Windows-1252", Project(R"("settings": {"Caption": "日本"})"), "U+65E5"},
+    {"movie name too long for MovieFile", R"({"stub": "player/kestrova.exe", "movie": {"path": "intro.swf", "name": ")" +
+                                              std::string(61, 'm') + R"(.swf"}})",
+     "has 65 characters; MovieFile holds at most 64"},
+    {"MovieFile contradicts the movie", Project(R"("settings": {"MovieFile": "other.swf"})"), "contradicts the main movie"},
+    {"no movie at all", R"({"stub": "player/kestrova.exe"})", "the project has no movie"},
+    {"duplicate names", Project(R"("files": [{"path": "docs/readme.txt"}, {"path": "docs/readme.txt"}])"),
+     "duplicate entry name \"readme.txt\" (files[0] and files[1])"},
+    {"duplicate names differ in case", Project(R"("files": [{"path": "docs/readme.txt"}, {"path": "docs/readme.txt", "name": "README.TXT"}])"),
+     "duplicate entry name \"README.TXT\""},
+    {"duplicate after expansion", Project(R"("files": [{"path": "docs/readme.txt"}, {"path": "docs/readme.txt", "compressed": true}])"),
+     "duplicate entry name \"readme.txt\""},
+    {"duplicate of the movie", Project(R"("files": [{"path": "intro.swf", "subfolder": "old"}], "settings": {"UseSubfolders": 0})"),
+     "duplicate entry name \"intro.swf\" (movie and files[0])"},
+    {"name climbing out", Project(R"("files": [{"path": "docs/readme.txt", "name": "../readme.txt"}])"), "is not a plain file name"},
+    {"name with backslash", Project(R"("files": [{"path": "docs/readme.txt", "name": "a\\b.txt"}])"), "is not a plain file name"},
+    {"name with drive", Project(R"("files": [{"path": "docs/readme.txt", "name": "C:readme.txt"}])"), "is not a plain file name"},
+    {"name with comma", Project(R"("files": [{"path": "docs/readme.txt", "name": "a,b.txt"}])"), "holds \",\""},
+    {"name ending in $", Project(R"("files": [{"path": "docs/readme.txt", "name": "readme.txt$"}])"), "ends in \"$\""},
+    {"subfolder climbing out", Project(R"("files": [{"path": "docs/readme.txt", "subfolder": ".."}])"), "is not a plain folder name"},
+    {"nested subfolder", Project(R"("files": [{"path": "docs/readme.txt", "subfolder": "a/b"}])"), "is not a plain folder name"},
+    {"kind ending in $", Project(R"("files": [{"path": "docs/readme.txt", "kind": "TXT$"}])"), "ask for \"compressed\": true instead"},
+    {"unknown top-level key", Project(R"("fils": [])"), "unknown key \"fils\" (did you mean files?)"},
+    {"unknown file key", Project(R"("files": [{"path": "docs/readme.txt", "compress": true}])"),
+     "files[0]: unknown key \"compress\" (did you mean compressed?)"},
+    {"unknown record kind", Project(R"("records": [{"kind": "AUDIOO", "NAME": "a"}])"),
+     "records[0]: unknown record kind \"AUDIOO\" (did you mean AUDIO?)"},
+    {"unknown record key", Project(R"("records": [{"kind": "AUDIO", "NAME": "a", "LOOPS": 1}])"),
+     "unknown key \"LOOPS\" for AUDIO (did you mean LOOP?)"},
+    {"record without NAME", Project(R"("records": [{"kind": "VAR", "VARIABLES": "a;1"}])"), "(VAR) needs NAME"},
+    {"event type misspelt", Project(R"("records": [{"kind": "EVENT", "NAME": "e", "EVENTTYPE": "Enable Mouse Region"}])"),
+     "unknown event type \"Enable Mouse Region\" (did you mean Enable Mouse Reqion?)"},
+    {"record flag not 0 or 1", Project(R"("records": [{"kind": "APP", "NAME": "a", "WAIT": 2}])"), "WAIT is a flag and must be 0 or 1"},
+    {"record number beyond 32 bits", Project(R"("records": [{"kind": "EVENT", "NAME": "e", "EVENTFRAME": 3000000000}])"),
+     "EVENTFRAME needs a 32-bit whole number"},
+    {"record value with a line break", Project(R"("records": [{"kind": "APP", "NAME": "a", "CMDLINE": "x\r\ny"}])"),
+     "may not hold NUL, CR or LF"},
+    {"odd POINTS", Project(R"("records": [{"kind": "DRAG", "NAME": "d", "POINTS": [1, 2, 3]}])"), "POINTS needs x,y pairs"},
+    {"short RECTS", Project(R"("records": [{"kind": "CLIP", "NAME": "c", "RECTS": "1,2,3"}])"), "four for each rectangle"},
+    {"file on a record that packs none", Project(R"("records": [{"kind": "VAR", "NAME": "v", "file": "docs/readme.txt"}])"),
+     "a VAR record packs no file"},
+    {"linked PATH names another file", Project(R"("records": [{"kind": "FILE", "NAME": "f", "PATH": "other.txt", "file": "docs/readme.txt"}])"),
+     "PATH names \"other.txt\" but the packed file is \"readme.txt\""},
+    {"not JSON", "{\"stub\": ", "the project file is not valid JSON"},
+    {"not an object", "[1, 2]", "must hold one JSON object"},
+    {"bad encoding name", Project(R"("textEncoding": "latin-9")"), "textEncoding must be"},
+};
+
+TEST(PackBuildErrors, EachCaseGivesOneClearLine) {
+    for (const ErrorCase& c : kErrorCases) {
+        SCOPED_TRACE(c.name);
+        ProjectFolder p;
+        CliRun r = p.Build(c.json);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("kestrova-pack: error: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+        EXPECT_FALSE(Exists(p.Package()));
+        EXPECT_FALSE(Exists(PartialPathFor(p.Package())));
+    }
+}
+
+TEST(PackBuildErrors, MissingHelpersAreNamed) {
+    struct Case { const char* name; std::string json; std::string message; };
+    const Case cases[] = {
+        {"inflate for compression", Project(R"("files": [{"path": "docs/readme.txt", "compressed": true}])"),
+         "inflate.exe is needed because entries are compressed, but it is not in "},
+        {"Register for plug-ins", Project(R"("records": [{"kind": "PLUGIN", "NAME": "Pix.dll", "file": "docs/readme.txt"}])"),
+         "Register.exe is needed because the project has plug-ins"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectFolder p;
+        p.scratch.Write("empty/keep", "");
+        p.scratch.Write("show.json", c.json);
+        CliRun r = RunTool({"build", p.scratch.File("show.json"), "-o", p.Package(), "--helpers", p.scratch.File("empty")});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("--helpers DIR"), std::string::npos) << r.err;
+        EXPECT_FALSE(Exists(p.Package()));
+    }
+}
+
+TEST(PackBuildErrors, MissingProjectFileAndUnwritableOutput) {
+    ProjectFolder p;
+    CliRun missing = RunTool({"build", p.scratch.File("nothing.json"), "-o", p.Package()});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_NE(missing.err.find("project file not found"), std::string::npos);
+
+    p.scratch.Write("show.json", Project(""));
+    const std::string output = p.scratch.File("no-such-folder/show.exe");
+    CliRun unwritable = RunTool({"build", p.scratch.File("show.json"), "-o", output});
+    EXPECT_EQ(unwritable.code, 1);
+    EXPECT_NE(unwritable.err.find("cannot create"), std::string::npos) << unwritable.err;
+}
+
+// A failure while writing (here a source that vanished after planning) leaves no half file, and an
+// older package at the output path stays as it was.
+TEST(PackBuildErrors, FailedWriteLeavesNoHalfFile) {
+    ProjectFolder p;
+    p.scratch.Write("show.exe", "the previous build");
+    const std::string project = Project(R"("files": [{"path": "docs/readme.txt"}])");
+    Result<ProjectPlan> plan = PlanProject(project, p.scratch.File("show.json"), {});
+    ASSERT_TRUE(plan.ok()) << plan.error();
+    std::filesystem::remove(p.scratch.File("docs/readme.txt"));
+    Result<WriteSummary> written = WritePackage(plan.value(), p.Package());
+    ASSERT_FALSE(written.ok());
+    EXPECT_NE(written.error().find("files[0]"), std::string::npos) << written.error();
+    EXPECT_EQ(ReadFile(p.Package()), "the previous build");
+    EXPECT_FALSE(Exists(PartialPathFor(p.Package())));
+}
+
+}  // namespace
+}  // namespace kestrova::pack::testing
