@@ -38,9 +38,18 @@ std::string NumberToString(double value) {
     if (value == 0) return "0";
     // Fast path for integers that print exactly.
     if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(value));
-        return buf;
+        char buf[24];
+        char* end = buf + sizeof buf;
+        char* at = end;
+        long long v = static_cast<long long>(value);
+        const bool negative = v < 0;
+        unsigned long long u = negative ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+        do {
+            *--at = static_cast<char>('0' + u % 10);
+            u /= 10;
+        } while (u);
+        if (negative) *--at = '-';
+        return std::string(at, end);
     }
     // 15 significant digits, then decide the layout from the decimal exponent.
     char buf[40];

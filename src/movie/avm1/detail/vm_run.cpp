@@ -22,6 +22,11 @@ bool IsFunctionValue(Value v) { return v.IsObject() && v.object->IsFunction(); }
 
 }  // namespace
 
+Object* VmState::Activation(Scope* local) {
+    if (!local->object) local->object = NewObject(nullptr);
+    return local->object;
+}
+
 void VmState::Abort(std::string_view why) {
     if (aborted) return;
     aborted = true;
@@ -70,8 +75,9 @@ bool VmState::PushCallFrame(Value fnValue, Value thisValue, std::span<const Valu
     f.regCount = code.isFunction2 ? std::max<size_t>(code.registerCount, 4) : 4;
     registers.resize(f.regBase + f.regCount);
 
-    Object* activation = NewObject(nullptr);
-    f.scope = NewScope(ScopeKind::Local, activation, data.scope);
+    // The activation object is made only when a local needs it (many functions keep to registers).
+    f.scope = NewScope(ScopeKind::Local, nullptr, data.scope);
+    Scope* local = f.scope;
     const uint16_t flags = code.isFunction2 ? code.flags : 0;
     const bool wantArguments =
         !code.isFunction2 || (flags & kPreloadArguments) || !(flags & kSuppressArguments);
@@ -104,7 +110,7 @@ bool VmState::PushCallFrame(Value fnValue, Value thisValue, std::span<const Valu
         }
         if (flags & kPreloadGlobal) preload(Value::Obj(global));
     }
-    if (f.arguments && !(flags & kSuppressArguments)) activation->props.Insert(Intern("arguments")).value = Value::Obj(f.arguments);
+    if (f.arguments && !(flags & kSuppressArguments)) Activation(local)->props.Insert(Intern("arguments")).value = Value::Obj(f.arguments);
     for (size_t i = 0; i < code.paramNames.size(); ++i) {
         const Value arg = i < args.size() ? args[i] : Value();
         const uint8_t reg = i < code.paramRegisters.size() ? code.paramRegisters[i] : 0;
@@ -112,6 +118,7 @@ bool VmState::PushCallFrame(Value fnValue, Value thisValue, std::span<const Valu
             registers[f.regBase + reg] = arg;
         } else {
             String* name = code.paramNames[i];
+            Object* activation = Activation(local);
             Property* p = FindOwn(activation, name);
             (p ? *p : activation->props.Insert(name)).value = arg;
         }
@@ -294,13 +301,13 @@ static void HandleThrow(VmState& vm, size_t baseDepth) {
 
 // Pops an argument count and that many arguments (first popped = first argument). The count is
 // clamped to what the stack holds, so a lying count cannot allocate without bound.
-static std::vector<Value> PopArgs(VmState& vm) {
+static ArgList PopArgs(VmState& vm) {
     const double n = vm.ToNumber(vm.Pop());
     const size_t available = vm.stack.size() - vm.frames.back().stackBase;
     const size_t count = (std::isnan(n) || n < 0) ? 0 : static_cast<size_t>(std::min<double>(n, static_cast<double>(available)));
-    std::vector<Value> args;
-    args.reserve(count);
-    for (size_t i = 0; i < count; ++i) args.push_back(vm.Pop());
+    ArgList args;
+    args.Reserve(count);
+    for (size_t i = 0; i < count; ++i) args.Add(vm.Pop());
     return args;
 }
 
@@ -309,7 +316,7 @@ static Value ResultBool(VmState& vm, bool b) {
 }
 
 // Calls fn from the loop: script functions get a frame in this loop; built-ins run at once.
-static void CallFromLoop(VmState& vm, Value fn, Value thisValue, std::vector<Value>& args, FrameKind kind,
+static void CallFromLoop(VmState& vm, Value fn, Value thisValue, std::span<const Value> args, FrameKind kind,
                          Value constructed) {
     if (!IsFunctionValue(fn)) {
         vm.Push(kind == FrameKind::Construct ? constructed : Value());
@@ -332,7 +339,7 @@ static void CallFromLoop(VmState& vm, Value fn, Value thisValue, std::vector<Val
     vm.PushCallFrame(fn, thisValue, args, kind, constructed);
 }
 
-static void ConstructFromLoop(VmState& vm, Value ctor, std::vector<Value>& args) {
+static void ConstructFromLoop(VmState& vm, Value ctor, std::span<const Value> args) {
     if (!IsFunctionValue(ctor)) {
         vm.Push(Value());
         return;
@@ -392,7 +399,7 @@ static void DefineLocal(VmState& vm, String* name, Value value, bool onlyIfAbsen
     Object* holder = nullptr;
     for (Scope* s = f.scope; s; s = s->parent) {
         if (s->scopeKind == ScopeKind::Local) {
-            holder = s->object;
+            holder = vm.Activation(s);
             break;
         }
         if (s->scopeKind == ScopeKind::Target) break;
@@ -912,9 +919,9 @@ Value VmState::Execute(size_t baseDepth) {
             break;
         }
         case 0x42: {  // InitArray
-            std::vector<Value> items = PopArgs(*this);
+            const ArgList items = PopArgs(*this);
             Object* a = NewArray();
-            a->elements = std::move(items);
+            a->elements = items.ToVector();
             Push(Value::Obj(a));
             break;
         }
@@ -960,12 +967,12 @@ Value VmState::Execute(size_t baseDepth) {
         }
         case 0x2C: {  // ImplementsOp
             const Value ctor = Pop();
-            std::vector<Value> interfaces = PopArgs(*this);
+            const ArgList interfaces = PopArgs(*this);
             if (!ctor.IsObject()) break;
             const Value proto = GetMember(ctor.object, "prototype");
             if (!proto.IsObject()) break;
             Object* list = NewArray();
-            list->elements = std::move(interfaces);
+            list->elements = interfaces.ToVector();
             proto.object->interfaces = list;
             break;
         }
@@ -991,17 +998,18 @@ Value VmState::Execute(size_t baseDepth) {
         }
         case 0x3D: {  // CallFunction
             String* name = ToString(Pop());
-            std::vector<Value> args = PopArgs(*this);
+            const ArgList args = PopArgs(*this);
             const Value fn = GetVariable(name);
-            Object* target = f->target;
-            CallFromLoop(*this, fn, target ? Value::Obj(target) : Value(), args, FrameKind::Call, Value());
+            Object* target = frames.back().target;
+            CallFromLoop(*this, fn, target ? Value::Obj(target) : Value(), args.Span(), FrameKind::Call, Value());
             break;
         }
         case 0x52:
         case 0x53: {  // CallMethod, NewMethod
             const Value name = Pop();
             const Value o = Pop();
-            std::vector<Value> args = PopArgs(*this);
+            const ArgList argList = PopArgs(*this);
+            const std::span<const Value> args = argList.Span();
             const bool noName = name.IsUndefined() || (name.IsString() && name.string->text.empty());
             Value thisValue = o;
             if (o.IsObject() && o.object->kind == ObjectKind::Super) thisValue = o.object->primitive;
@@ -1024,11 +1032,15 @@ Value VmState::Execute(size_t baseDepth) {
         }
         case 0x40: {  // NewObject
             String* name = ToString(Pop());
-            std::vector<Value> args = PopArgs(*this);
-            ConstructFromLoop(*this, GetVariable(name), args);
+            const ArgList args = PopArgs(*this);
+            ConstructFromLoop(*this, GetVariable(name), args.Span());
             break;
         }
         default: break;  // unknown action: skipped by its length
+        }
+        if (stack.size() > kMaxStackValues) {
+            Abort("script stopped: more than " + std::to_string(kMaxStackValues) + " values on the stack");
+            break;
         }
         if (throwing) {
             HandleThrow(*this, baseDepth);

@@ -15,6 +15,63 @@
 
 namespace kestrova::avm1::detail {
 
+// The operand stack: a vector whose size is kept by hand so pushes stay inline and cheap.
+class ValueStack {
+public:
+    void push_back(Value v) {
+        if (m_size == m_data.size()) Grow();
+        m_data[m_size++] = v;
+    }
+    void pop_back() { --m_size; }
+    Value& back() { return m_data[m_size - 1]; }
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    void resize(size_t n) {
+        while (m_data.size() < n) Grow();
+        for (size_t i = m_size; i < n; ++i) m_data[i] = Value();
+        m_size = n;
+    }
+    void clear() { m_size = 0; }
+    const Value* begin() const { return m_data.data(); }
+    const Value* end() const { return m_data.data() + m_size; }
+
+private:
+    void Grow() { m_data.resize(m_data.empty() ? 256 : m_data.size() * 2); }
+    std::vector<Value> m_data;
+    size_t m_size = 0;
+};
+
+// Call arguments: up to eight without touching the heap.
+class ArgList {
+public:
+    void Reserve(size_t n) {
+        if (n > kInline) m_heap.reserve(n);
+    }
+    void Add(Value v) {
+        if (m_count < kInline) m_inline[m_count] = v;
+        else {
+            if (m_heap.empty()) m_heap.assign(m_inline, m_inline + kInline);
+            m_heap.push_back(v);
+        }
+        ++m_count;
+    }
+    std::span<const Value> Span() const {
+        return m_count <= kInline ? std::span<const Value>(m_inline, m_count) : std::span<const Value>(m_heap);
+    }
+    std::vector<Value> ToVector() const {
+        auto s = Span();
+        return {s.begin(), s.end()};
+    }
+
+private:
+    static constexpr size_t kInline = 8;
+    Value m_inline[kInline];
+    std::vector<Value> m_heap;
+    size_t m_count = 0;
+};
+
+constexpr size_t kMaxStackValues = 1u << 20;  // a script pushing without end is stopped here
+
 struct WithRecord {
     size_t end;
     Scope* saved;
@@ -192,7 +249,7 @@ public:
     void InstallBuiltins();
 
     // ---- machine state ----
-    std::vector<Value> stack;
+    ValueStack stack;
     std::vector<Frame> frames;
     std::vector<Value> registers;  // frames' registers, each frame a window
     Value Pop() {
@@ -202,6 +259,7 @@ public:
         return v;
     }
     void Push(Value v) { stack.push_back(v); }
+    Object* Activation(Scope* local);  // the Local scope's object, made on first use
     Value Execute(size_t baseDepth);  // runs frames above baseDepth; returns the last frame's result
     bool PushCallFrame(Value fn, Value thisValue, std::span<const Value> args, FrameKind kind, Value constructed);
 
