@@ -113,6 +113,9 @@ bool MovieControl::Open(const std::string& name, swf::Result<swf::SwfMovie> movi
     player.SetUrl(std::move(url));
     player.SetLoop(m_loop);
     player.Root().SetPlaying(m_playing);
+    for (const auto& [name, value] : m_startVariables) {
+        if (!m_engine->Interpreter().SetVariable(name, value)) Diagnostic("start variable not set: " + name);
+    }
     player.Start();
     return true;
 }

@@ -15,6 +15,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "movie/swf/movie_file.h"
 
@@ -68,6 +70,12 @@ public:
     int32_t BackgroundColor() const;
     void SetBackgroundColor(int32_t color) { m_backgroundOverride = color; }
 
+    // Variables set on the root before a movie's first frame runs, each time a movie loads (as the
+    // control's FlashVars do). Names as for SetVariable.
+    void SetStartVariables(std::vector<std::pair<std::string, std::string>> variables) {
+        m_startVariables = std::move(variables);
+    }
+
     // --- variables, as scripts name them: "name", "/a/b:var", "_level0.a.b.var".
     // SetVariable creates a variable that does not exist yet; false when its clip does not exist.
     bool SetVariable(std::string_view name, std::string_view value);
@@ -98,6 +106,7 @@ private:
     int m_scaleMode = 0;
     std::string m_wmode = "Window";
     std::optional<int32_t> m_backgroundOverride;
+    std::vector<std::pair<std::string, std::string>> m_startVariables;
     FsCommandHandler m_onFsCommand;
     TextHandler m_onTrace;
     TextHandler m_onDiagnostic;

@@ -1,0 +1,124 @@
+// kestrova-movie's commands, run in-process over string streams.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "tools/movie/cli/commands.h"
+#include "tools/swfwriter/action_assembler.h"
+#include "tools/swfwriter/swf_writer.h"
+
+using namespace kestrova;
+using swfwriter::ActionAssembler;
+using swfwriter::Op;
+
+namespace {
+
+struct Output {
+    int code;
+    std::string out, err;
+};
+
+Output RunCli(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    int code = moviecli::RunCommand(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+std::string Fixture(const char* name) { return std::string(KESTROVA_TEST_DATA) + "/movie/" + name; }
+
+// A version 6 movie of three frames: frame 1 traces "hello " + who (undefined adds nothing before
+// version 7) and a line with a tab, frame 2 sends
+// fscommands (the second one "QUIT"), frame 3 traces "too late".
+std::string QuitMovie() {
+    static const std::string path = [] {
+        swfwriter::SwfWriter w(6, 100, 100, 10);
+        ActionAssembler first;
+        first.Push("hello ", "who").Op(Op::GetVariable).Op(Op::Add2).Op(Op::Trace).Trace("a\tb");
+        w.Tags().DoAction(first.Bytes()).ShowFrame();
+        w.Tags().DoAction(ActionAssembler().Trace("frame 2").FsCommand("save", "x y").FsCommand("QUIT", "").Trace("same frame").Bytes());
+        w.Tags().ShowFrame().DoAction(ActionAssembler().Trace("too late").Bytes()).ShowFrame();
+        std::string p = testing::TempDir() + "kestrova_cli_quit.swf";
+        swfwriter::WriteFile(p, w.Finish(swfwriter::Compression::Zlib));
+        return p;
+    }();
+    return path;
+}
+
+struct CliCase {
+    const char* name;
+    std::vector<std::string> args;
+    int code;
+    std::string out;   // exact standard output ("*" to skip)
+    std::string err;   // exact standard error ("*" to skip)
+};
+
+}  // namespace
+
+TEST(MovieCli, TraceTable) {
+    const std::string quit = QuitMovie();
+    const CliCase cases[] = {
+        {"fixture: trace on stdout, fscommand on stderr", {"trace", Fixture("hello_v6.swf")}, 0, "hello\n",
+         "fscommand\tgreet\tworld\n"},
+        {"quit ends the run after its frame", {"trace", quit, "--frames", "10"}, 0,
+         "hello \na\tb\nframe 2\nsame frame\n", "fscommand\tsave\tx y\nfscommand\tQUIT\t\n"},
+        {"--set before the first frame", {"trace", quit, "--frames", "1", "--set", "who=world"}, 0,
+         "hello world\na\tb\n", ""},
+        {"--ms counts movie time (10 fps: frame 2 at 100 ms)", {"trace", quit, "--ms", "99"}, 0,
+         "hello \na\tb\n", ""},
+        {"default: one pass of the main timeline", {"trace", Fixture("sprite_v5.swf")}, 0, "root\ns1\nload\n", ""},
+        {"--frames counts the first frame", {"trace", Fixture("sprite_v5.swf"), "--frames", "3"}, 0,
+         "root\ns1\nload\ns2\ns1\n", ""},
+        {"missing file", {"trace", "/nonexistent/movie.swf"}, 1, "", "*"},
+        {"not a movie", {"trace", Fixture("README.md")}, 1, "", "*"},
+        {"bad count", {"trace", quit, "--frames", "ten"}, 2, "", "*"},
+        {"both limits", {"trace", quit, "--frames", "1", "--ms", "5"}, 2, "", "*"},
+        {"bad --set", {"trace", quit, "--set", "novalue"}, 2, "", "*"},
+        {"unknown option", {"trace", quit, "--fast"}, 2, "", "*"},
+        {"no file", {"trace"}, 2, "", "*"},
+        {"unknown command", {"render"}, 2, "", "*"},
+        {"no command", {}, 2, "", "*"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = RunCli(c.args);
+        EXPECT_EQ(r.code, c.code);
+        if (c.out != "*") {
+            EXPECT_EQ(r.out, c.out);
+        }
+        if (c.err != "*") {
+            EXPECT_EQ(r.err, c.err);
+        }
+        if (c.code != 0) {
+            EXPECT_FALSE(r.err.empty());
+        }
+    }
+}
+
+TEST(MovieCli, HelpOnEachCommand) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"--help"}, {"info", "--help"}, {"trace", "--help"}}) {
+        auto r = RunCli(args);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_NE(r.out.find("usage: kestrova-movie"), std::string::npos);
+        EXPECT_TRUE(r.err.empty());
+    }
+    EXPECT_NE(RunCli({"trace", "--help"}).out.find("Without --frames or --ms"), std::string::npos);
+}
+
+TEST(MovieCli, InfoSummary) {
+    auto r = RunCli({"info", Fixture("hello_v6_stored.cws.swf")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("signature: CWS (zlib)\n"), std::string::npos);
+    EXPECT_NE(r.out.find("version: 6\n"), std::string::npos);
+    EXPECT_NE(r.out.find("stage: 100 x 100 px"), std::string::npos);
+    EXPECT_NE(r.out.find("frame rate: 12.5 fps\n"), std::string::npos);
+    EXPECT_NE(r.out.find("frame count: 1\n"), std::string::npos);
+    EXPECT_NE(r.out.find("  DoAction                    1\n"), std::string::npos);
+    auto lying = RunCli({"info", Fixture("lying_tags.swf")});
+    ASSERT_EQ(lying.code, 0);
+    EXPECT_NE(lying.out.find("(the movie ends early)"), std::string::npos);
+    EXPECT_NE(lying.out.find("damaged tags: 1"), std::string::npos);
+    auto missing = RunCli({"info", "/nonexistent.swf"});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_NE(missing.err.find("/nonexistent.swf"), std::string::npos);
+}
