@@ -19,6 +19,7 @@ public:
             if (scriptLimits->maxRecursionDepth) limits.maxCallDepth = scriptLimits->maxRecursionDepth;
             if (scriptLimits->scriptTimeoutSeconds) limits.maxMillis = scriptLimits->scriptTimeoutSeconds * 1000u;
         }
+        if (control.m_maxActions) limits.maxActions = *control.m_maxActions;
         m_limits = limits;
         m_interpreter = std::make_unique<avm1::Interpreter>(*this, limits);
         m_player = std::make_unique<display::MoviePlayer>(std::move(library), *this);

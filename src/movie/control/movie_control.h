@@ -89,6 +89,9 @@ public:
     void SetDiagnosticHandler(TextHandler handler) { m_onDiagnostic = std::move(handler); }
 
     display::MoviePlayer* Player();
+    // Caps the actions one script entry may run (for fuzzing and tests; the default is the
+    // interpreter's). Applies to movies loaded afterwards.
+    void SetMaxActionsPerScript(uint64_t actions) { m_maxActions = actions; }
 
 private:
     class Engine;
@@ -107,6 +110,7 @@ private:
     std::string m_wmode = "Window";
     std::optional<int32_t> m_backgroundOverride;
     std::vector<std::pair<std::string, std::string>> m_startVariables;
+    std::optional<uint64_t> m_maxActions;
     FsCommandHandler m_onFsCommand;
     TextHandler m_onTrace;
     TextHandler m_onDiagnostic;
