@@ -92,9 +92,9 @@ TEST(PackBuild, EverySettingsFieldTravelsToThePlayer) {
         text += "Z";
         texts[f.name] = text;
         std::string escaped = ReplaceNoCase(text, "\"", "\\\"");
-        json += "\"" + std::string(f.name) + "\": \"" + escaped + "\", ";
+        json.append("\"").append(f.name).append("\": \"").append(escaped).append("\", ");
     }
-    for (const Row& row : numbers) json += "\"" + std::string(row.name) + "\": " + std::to_string(row.value) + ", ";
+    for (const Row& row : numbers) json.append("\"").append(row.name).append("\": ").append(std::to_string(row.value)).append(", ");
     json.resize(json.size() - 2);
     json += "}}";
 

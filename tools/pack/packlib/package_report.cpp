@@ -46,6 +46,14 @@ std::vector<DescriptionRecord> ShownRecords(const std::optional<DescriptionText>
     return records;
 }
 
+std::string Quoted(std::string_view text) {
+    std::string out;  // appended piece by piece: "literal" + std::string trips a false GCC 12 warning on i686
+    out += '"';
+    out += text;
+    out += '"';
+    return out;
+}
+
 std::string Padded(std::string text, size_t width) {
     if (text.size() < width) text.append(width - text.size(), ' ');
     return text;
@@ -99,7 +107,7 @@ std::string FormatInspection(const PackageView& package, const std::optional<Des
     for (const SettingsField& f : SettingsFields()) {
         const std::string value = f.kind == SettingsFieldKind::Number
                                       ? std::to_string(package.settings.*f.number)
-                                      : "\"" + Visible(StoredText(package.settings, f)) + "\"";
+                                      : Quoted(Visible(StoredText(package.settings, f)));
         out += "  " + Padded(f.name, width) + "  " + value + "\n";
     }
     if (!description) return out + "No project description.\n";

@@ -34,7 +34,14 @@ constexpr size_t kMaxEntryNameLength = 255;
 constexpr std::string_view kInflateName = "inflate.exe";
 constexpr std::string_view kRegisterName = "Register.exe";
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+    std::string out;  // appended piece by piece: "literal" + std::string trips a false GCC 12 warning on i686
+    out.reserve(text.size() + 2);
+    out += '"';
+    out += text;
+    out += '"';
+    return out;
+}
 
 std::string TypeName(const Json& v) { return v.type_name(); }
 
