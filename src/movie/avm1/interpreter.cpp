@@ -75,7 +75,10 @@ RunStatus VmState::RunBlock(std::span<const uint8_t> bytes, IClip* clip, uint8_t
     const uint8_t savedVersion = version;
     Object* target = clip ? ClipObject(*clip) : nullptr;
     PushBlockFrame(bytes, target, swfVersion, thisValue.IsUndefined() && target ? Value::Obj(target) : thisValue);
+    const int savedGcDepth = gcDepth;
+    if (runDepth == 0) gcDepth = 1;  // only an outermost loop sees every live value in its roots
     Execute(base);
+    gcDepth = savedGcDepth;
     version = savedVersion;
     const bool wasAborted = aborted;
     // A throw that left the block is reported here, not carried into the caller's script.
@@ -119,7 +122,7 @@ bool Interpreter::CallClipMethod(IClip& clip, std::string_view name) {
     const Value fn = vm.GetMember(o, vm.NewString(std::string(name)));
     bool called = false;
     if (fn.IsObject() && fn.object->IsFunction() && !vm.Unwinding()) {
-        vm.Call(fn, Value::Obj(o), {});
+        vm.CallFromEntry(fn, Value::Obj(o), {});
         called = true;
     }
     while (vm.frames.size() > base && !vm.aborted) {
@@ -154,9 +157,9 @@ void Interpreter::RunIntervals(uint32_t nowMs) {
         vm.tempRoots.insert(vm.tempRoots.end(), args.begin(), args.end());
         if (method.IsString() && fnOrObject.IsObject()) {
             const Value fn = vm.GetMember(fnOrObject.object, method.string);
-            vm.Call(fn, fnOrObject, args);
+            vm.CallFromEntry(fn, fnOrObject, args);
         } else {
-            vm.Call(fnOrObject, Value(), args);
+            vm.CallFromEntry(fnOrObject, Value(), args);
         }
         vm.tempRoots.clear();
         while (vm.frames.size() > base && !vm.aborted) {

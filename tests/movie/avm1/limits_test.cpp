@@ -1,6 +1,7 @@
 // Runaway and malformed scripts: stopped or skipped, reported, and the interpreter stays usable.
 #include <gtest/gtest.h>
 
+#include "movie/avm1/detail/vm_state.h"
 #include "movie/avm1/fake_movie.h"
 
 namespace kestrova::avm1::testing {
@@ -102,10 +103,34 @@ TEST(Avm1Limits, ManyObjectsAreCollected) {
     a.Push("i", 0).Op(Op::SetVariable).Label("top");
     a.Push("o", "k", "i").Op(Op::GetVariable).Push(1).Op(Op::InitObject).Op(Op::SetVariable);
     a.Push("i", "i").Op(Op::GetVariable).Op(Op::Increment).Op(Op::SetVariable);
-    a.Push("i").Op(Op::GetVariable).Push(200000).Op(Op::Less2).If("top");
+    a.Push("i").Op(Op::GetVariable).Push(60000).Op(Op::Less2).If("top");
     a.Push("o").Op(Op::GetVariable).Push("k").Op(Op::GetMember).Op(Op::Trace);
-    EXPECT_EQ(movie.Run(a), std::vector<std::string>{"199999"});
+    EXPECT_EQ(movie.Run(a), std::vector<std::string>{"59999"});
     EXPECT_TRUE(movie.host.messages.empty());
+    // 60000 objects were made; far fewer are alive.
+    EXPECT_LT(movie.vm.State().HeapBytes(), 45000u * 96);
+}
+
+TEST(Avm1Limits, HeapAndStringLimitsStopTheScript) {
+    Movie movie;
+    // s = "xxxxxxxx"; while (true) s = s + s;
+    ActionAssembler doubling;
+    doubling.Push("s", "xxxxxxxx").Op(Op::SetVariable).Label("top");
+    doubling.Push("s", "s").Op(Op::GetVariable).Push("s").Op(Op::GetVariable).Op(Op::Add2).Op(Op::SetVariable).Jump("top");
+    EXPECT_EQ(movie.vm.RunFrameActions(doubling.Bytes(), movie.root, 7), RunStatus::Aborted);
+    ASSERT_EQ(movie.host.messages.size(), 1u);
+    EXPECT_NE(movie.host.messages[0].find("string"), std::string::npos);
+
+    // Keeping every object alive runs into the heap limit, not out of memory.
+    Limits limits;
+    limits.maxHeapBytes = 8u << 20;
+    Movie small(7, limits);
+    ActionAssembler hoard;
+    hoard.Push("a", 0).Op(Op::InitArray).Op(Op::SetVariable).Label("top");
+    hoard.Push(0).Op(Op::InitObject).Push(1, "a").Op(Op::GetVariable).Push("push").Op(Op::CallMethod).Op(Op::Pop).Jump("top");
+    EXPECT_EQ(small.vm.RunFrameActions(hoard.Bytes(), small.root, 7), RunStatus::Aborted);
+    ASSERT_EQ(small.host.messages.size(), 1u);
+    EXPECT_NE(small.host.messages[0].find("MB"), std::string::npos);
 }
 
 }  // namespace

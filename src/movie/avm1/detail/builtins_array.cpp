@@ -107,7 +107,7 @@ std::string JoinElements(VmState& vm, Object* a, std::string_view separator) {
         const Value v = a->elements[i];
         if (!v.IsNullish()) out += vm.ToString(v)->text;
         else if (vm.version >= 7 || v.IsNull()) out += v.IsNull() ? "null" : "undefined";
-        if (out.size() > (64u << 20)) break;
+        if (!vm.FitsString(out.size())) break;
     }
     active.pop_back();
     return out;

@@ -10,8 +10,6 @@ namespace kestrova::avm1::detail {
 
 namespace {
 
-constexpr size_t kMaxStringBytes = 64u << 20;
-
 std::string ThisText(VmState& vm, Value self) {
     if (self.IsObject() && self.object->kind == ObjectKind::String && self.object->primitive.IsString())
         return self.object->primitive.string->text;
@@ -145,8 +143,9 @@ Value ToLower(VmState& vm, Value self, std::span<const Value>) {
 Value Concat(VmState& vm, Value self, std::span<const Value> args) {
     std::string t = ThisText(vm, self);
     for (const Value& v : args) {
-        t += vm.ToString(v)->text;
-        if (t.size() > kMaxStringBytes) break;
+        const std::string& more = vm.ToString(v)->text;
+        if (!vm.FitsString(t.size() + more.size())) return Str(vm, "");
+        t += more;
     }
     return Str(vm, std::move(t));
 }

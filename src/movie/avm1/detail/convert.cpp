@@ -165,6 +165,7 @@ Value VmState::Add(Value a, Value b) {
     if (pa.IsString() || pb.IsString()) {
         String* sa = ToString(pa);
         String* sb = ToString(pb);
+        if (!FitsString(sa->text.size() + sb->text.size())) return Value::Str(Intern(""));
         return Value::Str(NewString(sa->text + sb->text));
     }
     return Value::Number(ToNumber(pa) + ToNumber(pb));

@@ -11,6 +11,7 @@ void VmState::Link(Cell* c) {
 }
 
 String* VmState::NewString(std::string text) {
+    m_stringBytes += text.size();
     auto* s = new String(std::move(text));
     Link(s);
     return s;
@@ -163,11 +164,32 @@ void VmState::CollectGarbage() {
             ++live;
         } else {
             *link = c->next;
+            if (c->kind == CellKind::String) m_stringBytes -= static_cast<String*>(c)->text.size();
             delete c;
         }
     }
     m_cellCount = live;
     m_nextGc = std::max<size_t>(20000, live * 2);
+    m_nextGcBytes = std::max<size_t>(16u << 20, m_stringBytes * 2);
+}
+
+void VmState::MaybeCollect() {
+    if (runDepth == gcDepth) CollectGarbage();
+    if (HeapBytes() > limits.maxHeapBytes) {
+        Abort("script stopped: more than " + std::to_string(limits.maxHeapBytes >> 20) + " MB of objects and strings");
+        return;
+    }
+    if (runDepth != gcDepth) {
+        // Cannot collect inside a built-in's callback: look again after as much growth.
+        m_nextGc = m_cellCount + std::max<size_t>(20000, m_cellCount);
+        m_nextGcBytes = m_stringBytes + std::max<size_t>(16u << 20, m_stringBytes);
+    }
+}
+
+bool VmState::FitsString(size_t n) {
+    if (n <= kMaxStringBytes) return true;
+    Abort("script stopped: a string longer than " + std::to_string(kMaxStringBytes >> 20) + " MB");
+    return false;
 }
 
 VmState::~VmState() {

@@ -164,6 +164,26 @@ Value VmState::Call(Value fn, Value thisValue, std::span<const Value> args) {
     return r;
 }
 
+Value VmState::CallFromEntry(Value fn, Value thisValue, std::span<const Value> args) {
+    if (!IsFunctionValue(fn) || aborted) return Value();
+    FunctionData& data = *fn.object->function;
+    if (data.native || !data.code) {
+        ++runDepth;  // a built-in's locals are not roots: no collection inside it
+        const Value r = Call(fn, thisValue, args);
+        --runDepth;
+        return r;
+    }
+    const size_t base = frames.size();
+    const uint8_t savedVersion = version;
+    const int savedGcDepth = gcDepth;
+    if (runDepth == 0) gcDepth = 1;
+    Value r;
+    if (PushCallFrame(fn, thisValue, args, FrameKind::Call, Value())) r = Execute(base);
+    gcDepth = savedGcDepth;
+    version = savedVersion;
+    return r;
+}
+
 Value VmState::Construct(Object* ctor, std::span<const Value> args) {
     Object* obj = NewObject(objectProto);
     const Value proto = GetMember(ctor, "prototype");
@@ -472,7 +492,10 @@ Value VmState::Execute(size_t baseDepth) {
     Value result;
     while (frames.size() > baseDepth && !aborted) {
         if (++steps >= nextClockCheck && !CheckLimits()) break;
-        if (runDepth == 1 && GcWanted()) CollectGarbage();
+        if (GcWanted()) {
+            MaybeCollect();
+            if (aborted) break;
+        }
         Frame* f = &frames.back();
         if (!f->withs.empty() || !f->tries.empty()) {
             CheckBlockEnds(*this, *f);
@@ -589,6 +612,7 @@ Value VmState::Execute(size_t baseDepth) {
         case 0x21: {  // StringAdd
             String* b = ToString(Pop());
             String* a = ToString(Pop());
+            if (!FitsString(a->text.size() + b->text.size())) break;
             Push(Value::Str(NewString(a->text + b->text)));
             break;
         }

@@ -71,6 +71,7 @@ private:
 };
 
 constexpr size_t kMaxStackValues = 1u << 20;  // a script pushing without end is stopped here
+constexpr size_t kMaxStringBytes = 16u << 20;  // longer strings stop the script
 
 struct WithRecord {
     size_t end;
@@ -155,7 +156,14 @@ public:
     Object* NewNative(NativeFn fn, int length = 0);
     Scope* NewScope(ScopeKind kind, Object* object, Scope* parent);
     void CollectGarbage();
-    bool GcWanted() const { return m_cellCount >= m_nextGc; }
+    bool GcWanted() const { return m_cellCount >= m_nextGc || m_stringBytes >= m_nextGcBytes; }
+    size_t HeapBytes() const { return m_cellCount * 96 + m_stringBytes; }
+    // Collects when the loop at gcDepth asks and the heap has grown; stops the script when the heap
+    // is over its limit and cannot be collected here.
+    void MaybeCollect();
+    int gcDepth = -1;  // the Execute level whose loop may collect (only entry-level loops)
+    // False (and the script stopped) when a string of n bytes would be too long.
+    bool FitsString(size_t n);
 
     // ---- conversions (version of the running code) ----
     uint8_t version = 7;
@@ -203,6 +211,8 @@ public:
     // Calls a function value from C++ (built-ins, entry points). Returns undefined when `fn` is not a
     // function. Check Unwinding() afterwards.
     Value Call(Value fn, Value thisValue, std::span<const Value> args);
+    // The same from an entry point: the call's loop may collect garbage.
+    Value CallFromEntry(Value fn, Value thisValue, std::span<const Value> args);
     Value Construct(Object* ctor, std::span<const Value> args);
     Value SuperObject(Object* callee, FrameKind kind, Value thisValue);
     bool CheckLimits();
@@ -291,6 +301,8 @@ private:
     Cell* m_cells = nullptr;
     size_t m_cellCount = 0;
     size_t m_nextGc = 20000;
+    size_t m_stringBytes = 0;
+    size_t m_nextGcBytes = 16u << 20;
     std::vector<Cell*> m_grey;
     std::vector<String*> m_internTable;  // open-addressing set, case-sensitive exact text
     size_t m_internCount = 0;
