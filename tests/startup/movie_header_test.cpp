@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -49,9 +50,10 @@ std::vector<uint8_t> HeaderBody(const HeaderSpec& h) {
 }
 
 std::vector<uint8_t> Movie(const char* signature, const std::vector<uint8_t>& body) {
-    std::vector<uint8_t> file{static_cast<uint8_t>(signature[0]), static_cast<uint8_t>(signature[1]),
-                              static_cast<uint8_t>(signature[2]), 6, 0, 0, 0, 0};
-    file.insert(file.end(), body.begin(), body.end());
+    std::vector<uint8_t> file(8 + body.size());
+    std::copy_n(signature, 3, file.begin());
+    file[3] = 6;
+    std::copy(body.begin(), body.end(), file.begin() + 8);
     return file;
 }
 

@@ -102,8 +102,9 @@ TEST_F(PreparePackageTest, ExtractsExpandsParsesInstallsAndChoosesTheMovie) {
     PlayerSettings s;
     s.UseSubfolders = 1;
     s.MovieFile = "main.swf";
-    const std::string project = "KESTROVA!\r\n"s + "PLUGIN\0NAME=Pix.dll\0COMMAND=PIX\r\n"s +
-                                "EVENT\0NAME=e\0EVENTFRAME=3\0EVENTTYPE=Control\r\n"s;
+    std::string project = "KESTROVA!\r\n";
+    project += "PLUGIN\0NAME=Pix.dll\0COMMAND=PIX\r\n"s;
+    project += "EVENT\0NAME=e\0EVENTFRAME=3\0EVENTTYPE=Control\r\n"s;
     UsePackage(s, {{"EXE", "inflate.exe", "", Bytes("MZ")},
                    {"EXE", "Register.exe", "", Bytes("MZ")},
                    {"SDF", "project.sdf", "", Bytes(project)},
