@@ -18,8 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     movie.mc->frameActions[2] = std::vector<uint8_t>(data + 1, data + size);  // ActionCall runs the same bytes
     const std::span<const uint8_t> actions(data + 1, size - 1);
     movie.vm.RunFrameActions(actions, movie.root, version);
-    movie.vm.RunEventActions(actions, *movie.inner, version);
-    movie.vm.CallClipMethod(*movie.mc, "onEnterFrame");
+    // The script may have removed or renamed clips: find them again by name.
+    IClip* mc = movie.root.ChildByName("mc", true);
+    IClip* inner = mc ? mc->ChildByName("inner", true) : nullptr;
+    if (inner) movie.vm.RunEventActions(actions, *inner, version);
+    mc = movie.root.ChildByName("mc", true);
+    if (mc) movie.vm.CallClipMethod(*mc, "onEnterFrame");
     movie.host.timeMs = 100000;
     movie.vm.RunIntervals(100000);
     movie.vm.GetVariable("_level0.mc.x");

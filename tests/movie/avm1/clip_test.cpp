@@ -65,6 +65,17 @@ TEST(Avm1Clip, VariablesLiveWithTheClip) {
     movie.vm.CollectGarbage();
 }
 
+TEST(Avm1Clip, ScriptRemovesItsOwnClip) {
+    Movie movie;
+    ActionAssembler a;
+    a.Push(0, "this").Op(Op::GetVariable).Push("removeMovieClip").Op(Op::CallMethod).Op(Op::Pop);
+    a.Push("", 13).Op(Op::GetProperty).Op(Op::Trace).Op(Op::Play).Push("v", 1).Op(Op::SetVariable);
+    a.Push("v").Op(Op::GetVariable).Op(Op::Trace).Push("this").Op(Op::GetVariable).Op(Op::Trace);
+    EXPECT_EQ(movie.RunIn(*movie.mc, a), (std::vector<std::string>{"undefined", "1", ""}));
+    EXPECT_EQ(movie.root.ChildByName("mc", true), nullptr);
+    movie.vm.CollectGarbage();
+}
+
 TEST(Avm1Clip, DuplicateMovieClip) {
     Movie movie;
     ActionAssembler a;

@@ -1,4 +1,7 @@
 // Runaway and malformed scripts: stopped or skipped, reported, and the interpreter stays usable.
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "movie/avm1/detail/vm_state.h"
@@ -93,6 +96,30 @@ TEST(Avm1Limits, MalformedActionsNeverCrash) {
         Movie movie;
         movie.vm.RunFrameActions(c.bytes, movie.root, 7);
         EXPECT_EQ(movie.host.traces, c.traces);
+    }
+}
+
+// Inputs the fuzzer once failed on, replayed the way the fuzz target runs them.
+TEST(Avm1Limits, FuzzFindsReplay) {
+    const std::filesystem::path dir = std::filesystem::path(KESTROVA_TEST_DATA) / "avm1";
+    ASSERT_TRUE(std::filesystem::exists(dir));
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (data.empty()) continue;
+        const uint8_t version = static_cast<uint8_t>(4 + data[0] % 7);
+        Limits limits;
+        limits.maxActions = 20000;
+        Movie movie(version, limits);
+        const std::span<const uint8_t> actions(data.data() + 1, data.size() - 1);
+        movie.vm.RunFrameActions(actions, movie.root, version);
+        IClip* mc = movie.root.ChildByName("mc", true);
+        IClip* inner = mc ? mc->ChildByName("inner", true) : nullptr;
+        if (inner) movie.vm.RunEventActions(actions, *inner, version);
+        if (mc) movie.vm.CallClipMethod(*mc, "onEnterFrame");
+        movie.vm.RunIntervals(100000);
+        movie.vm.CollectGarbage();
     }
 }
 

@@ -25,7 +25,9 @@ Value VmState::LookupName(String* name, bool* found) {
     const std::string_view text = name->text;
     const uint32_t hash = name->hash;
     if (found) *found = true;
-    Frame& f = frames.back();
+    // Getters may run scripts that grow `frames`: the frame is looked up again after each call.
+    const size_t frameIndex = frames.size() - 1;
+    Frame& f = frames[frameIndex];
     const bool cs = CaseSensitive();
     if (!text.empty() && (text[0] == '_' || text[0] == 't' || text[0] == 's' || text[0] == 'T' || text[0] == 'S')) {
         if (NamesEqual(text, "this", cs)) return f.thisValue;
@@ -46,8 +48,8 @@ Value VmState::LookupName(String* name, bool* found) {
         }
         if (f.kind != FrameKind::Block && NamesEqual(text, "super", cs)) return SuperObject(f.callee, f.kind, f.thisValue);
     }
-    for (Scope* s = f.scope; s; s = s->parent) {
-        Object* o = s->scopeKind == ScopeKind::Target ? f.target : s->object;
+    for (Scope* s = frames[frameIndex].scope; s; s = s->parent) {
+        Object* o = s->scopeKind == ScopeKind::Target ? frames[frameIndex].target : s->object;
         if (!o) continue;
         if (s->scopeKind == ScopeKind::Local) {
             if (Property* p = o->props.Find(text, hash, cs)) return p->value;
@@ -62,9 +64,9 @@ Value VmState::LookupName(String* name, bool* found) {
 }
 
 void VmState::AssignName(String* name, Value value) {
-    Frame& f = frames.back();
-    for (Scope* s = f.scope; s; s = s->parent) {
-        Object* o = s->scopeKind == ScopeKind::Target ? f.target : s->object;
+    const size_t frameIndex = frames.size() - 1;  // getters below may grow `frames`
+    for (Scope* s = frames[frameIndex].scope; s; s = s->parent) {
+        Object* o = s->scopeKind == ScopeKind::Target ? frames[frameIndex].target : s->object;
         if (!o) continue;
         switch (s->scopeKind) {
         case ScopeKind::Local:
