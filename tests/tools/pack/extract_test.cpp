@@ -158,3 +158,35 @@ TEST(PackExtract, DamagedPackagesAreRefusedWhole) {
 
 }  // namespace
 }  // namespace kestrova::pack::testing
+
+namespace kestrova::pack::testing {
+namespace {
+
+// Any byte of the directory or the trailer changed: list and inspect answer with a listing or one
+// error, never a crash or a read outside the file (the native build runs this under AddressSanitizer).
+TEST(PackExtract, ChangedDirectoryBytesGiveAnAnswerOrAnError) {
+    Scratch s;
+    const std::vector<PackedFile> files = {
+        {"SWF", "a.swf", "", Bytes("FWS movie")}, {"TXT$", "b.txt$", "sub", Bytes("x\x9c\x03\x00\x00\x00\x00\x01")},
+        {"SDF", "project.sdf", "", Bytes("KESTROVA!\r\nVAR\0NAME=v\r\n")},
+    };
+    const std::vector<uint8_t> good = BuildPackage(Bytes("MZ"), PlayerSettings{}, files);
+    const size_t tail = 10 + 90;  // the trailer and the directory's end
+    for (size_t at = good.size() - tail; at < good.size(); ++at) {
+        for (uint8_t value : {uint8_t('0'), uint8_t('9'), uint8_t(' '), uint8_t(',' ^ 0x5A), uint8_t(0xFF)}) {
+            std::string bytes(good.begin(), good.end());
+            bytes[at] = static_cast<char>(value);
+            s.Write("pkg.exe", bytes);
+            for (const char* command : {"list", "inspect"}) {
+                CliRun r = RunTool({command, s.File("pkg.exe")});
+                ASSERT_TRUE(r.code == 0 || r.code == 1) << command << " at " << at;
+                if (r.code == 1) {
+                    ASSERT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kestrova::pack::testing
