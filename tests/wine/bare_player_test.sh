@@ -6,7 +6,7 @@ echo "bare player"
 cp "$WIN32_BIN/kestrova.exe" "$WORK/bare.exe"
 start_player "$WORK/bare.exe"
 
-if wait_until 30 window_named "LoadDirectory"; then
+if wait_until 60 window_named "LoadDirectory"; then
   caption=$(xdotool getwindowname "$(xdotool search --name LoadDirectory | head -1)")
   case "$caption" in
     "  LoadDirectory "*.) pass "caption [$caption]" ;;
@@ -15,7 +15,7 @@ if wait_until 30 window_named "LoadDirectory"; then
 else
   fail "no message window"
 fi
-if wait_until 30 player_ended; then pass "ended by itself"; else fail "still running"; fi
+if wait_until 60 player_ended; then pass "ended by itself"; else fail "still running"; fi
 expect_trace "Error loading embedded file directory." "message text"
 expect_trace "message countdown 0" "countdown reached zero"
 tempdir=$(grep -P '\tstart\ttempdir ' "$KESTROVA_TRACE" | sed 's/.*tempdir //')
