@@ -112,7 +112,8 @@ int Fail(std::ostream& err, const std::string& message) {
     return kFailed;
 }
 
-std::optional<std::string> ParseArguments(const CommandSpec& spec, const std::vector<std::string>& args, Arguments& out) {
+std::optional<std::string> ParseArguments(const CommandSpec& spec, const std::vector<std::string>& args,
+                                          Arguments& out) {
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::optional<std::string>& target) -> std::optional<std::string> {
@@ -215,18 +216,22 @@ int RunPackCli(const std::vector<std::string>& args, std::ostream& out, std::ost
         if (c.name == command) spec = &c;
     }
     if (!spec) {
-        err << "kestrova-pack: unknown command \"" << command << "\" (commands: build, list, inspect, extract; see kestrova-pack --help)\n";
+        err << "kestrova-pack: unknown command \"" << command
+            << "\" (commands: build, list, inspect, extract; see kestrova-pack --help)\n";
         return kUsage;
     }
     Arguments a;
-    if (std::optional<std::string> problem = ParseArguments(*spec, args, a)) return UsageError(err, spec->name, *problem);
+    if (std::optional<std::string> problem = ParseArguments(*spec, args, a))
+        return UsageError(err, spec->name, *problem);
     if (a.help) {
         out << spec->help;
         return kOk;
     }
     if (a.positional.size() != 1) {
-        return UsageError(err, spec->name, a.positional.empty() ? "missing the " + std::string(spec->name == "build" ? "project file" : "package")
-                                                               : "too many arguments");
+        return UsageError(err, spec->name,
+                          a.positional.empty()
+                              ? "missing the " + std::string(spec->name == "build" ? "project file" : "package")
+                              : "too many arguments");
     }
     if (spec->takesOutput && !a.output) return UsageError(err, spec->name, "missing -o");
     if (spec->name == "build") return RunBuild(a, out, err);

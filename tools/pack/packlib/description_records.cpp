@@ -110,11 +110,11 @@ Status CheckRecordValue(const RecordKey& key, std::string_view value) {
     case V::Text:
         return Success();
     case V::Number:
-        if (!ParseInt32(value, number)) return Failure{"key " + name + " needs a 32-bit whole number, not \"" + std::string(value) + "\""};
-        return Success();
+        if (ParseInt32(value, number)) return Success();
+        return Failure{"key " + name + " needs a 32-bit whole number, not \"" + std::string(value) + "\""};
     case V::Flag:
-        if (value != "0" && value != "1") return Failure{"key " + name + " is a flag and must be 0 or 1, not \"" + std::string(value) + "\""};
-        return Success();
+        if (value == "0" || value == "1") return Success();
+        return Failure{"key " + name + " is a flag and must be 0 or 1, not \"" + std::string(value) + "\""};
     case V::Zoom:
         if (EqualsNoCase(value, "MAX SIZE") || ParseInt32(value, number)) return Success();
         return Failure{"key " + name + " needs a whole number or \"MAX SIZE\", not \"" + std::string(value) + "\""};

@@ -47,7 +47,8 @@ std::string UnsafeNameReason(std::string_view name) {
     return {};
 }
 
-Result<ExtractReport> ExtractPackage(std::string_view packagePath, std::string_view folder, const ExtractOptions& options) {
+Result<ExtractReport> ExtractPackage(std::string_view packagePath, std::string_view folder,
+                                     const ExtractOptions& options) {
     InputFile package;
     if (!package.Open(packagePath)) return Failure{"cannot open " + std::string(packagePath)};
     Result<PackageView> view = ReadPackage(package);
@@ -69,7 +70,8 @@ Result<ExtractReport> ExtractPackage(std::string_view packagePath, std::string_v
         std::string targetFolder(folder);
         if (!e.entry.Subfolder.empty()) {
             if (std::string why = UnsafeNameReason(e.entry.Subfolder); !why.empty()) {
-                report.problems.push_back("refused " + label + ": the subfolder \"" + HostText(e.entry.Subfolder) + "\" " + why);
+                report.problems.push_back("refused " + label + ": the subfolder \"" + HostText(e.entry.Subfolder) +
+                                          "\" " + why);
                 continue;
             }
             targetFolder = JoinHostPath(folder, HostText(e.entry.Subfolder));

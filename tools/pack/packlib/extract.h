@@ -26,6 +26,7 @@ std::string UnsafeNameReason(std::string_view name);
 
 // Fails only when the package cannot be read or the folder cannot be made; entries that are refused or
 // damaged are reported in `problems` and the others are still extracted.
-Result<ExtractReport> ExtractPackage(std::string_view packagePath, std::string_view folder, const ExtractOptions& options);
+Result<ExtractReport> ExtractPackage(std::string_view packagePath, std::string_view folder,
+                                     const ExtractOptions& options);
 
 }  // namespace kestrova::pack

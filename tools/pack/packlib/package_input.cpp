@@ -53,7 +53,8 @@ Result<std::optional<DescriptionText>> ReadDescription(InputFile& file, const Pa
             return Failure{"the project description " + e.entry.FileName + " is too large to show"};
         }
         DescriptionText out{e.entry.FileName, std::string(static_cast<size_t>(e.entry.Size), '\0')};
-        if (!out.text.empty() && !file.ReadAt(e.offset, {reinterpret_cast<uint8_t*>(out.text.data()), out.text.size()})) {
+        if (!out.text.empty() &&
+            !file.ReadAt(e.offset, {reinterpret_cast<uint8_t*>(out.text.data()), out.text.size()})) {
             return Failure{"the project description could not be read"};
         }
         return std::optional<DescriptionText>(std::move(out));

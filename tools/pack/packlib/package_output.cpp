@@ -58,7 +58,8 @@ Result<WriteSummary> WriteAll(const ProjectPlan& plan, OutputFile& file) {
 
     InputFile stub;
     if (!stub.Open(plan.stubPath)) return Failure{"player stub not found: " + plan.stubPath};
-    if (Status s = CopyRange(stub, 0, stub.Size(), out.Sink()); !s) return Failure{"player stub " + plan.stubPath + ": " + s.error()};
+    if (Status s = CopyRange(stub, 0, stub.Size(), out.Sink()); !s)
+        return Failure{"player stub " + plan.stubPath + ": " + s.error()};
     summary.stubSize = out.Written();
 
     std::vector<DirectoryEntry> directory;
@@ -88,7 +89,9 @@ Result<WriteSummary> WriteAll(const ProjectPlan& plan, OutputFile& file) {
 
 }  // namespace
 
-std::string PartialPathFor(std::string_view outputPath) { return std::string(outputPath) + ".partial"; }
+std::string PartialPathFor(std::string_view outputPath) {
+    return std::string(outputPath) + ".partial";
+}
 
 Result<WriteSummary> WritePackage(const ProjectPlan& plan, std::string_view outputPath) {
     const std::string partial = PartialPathFor(outputPath);

@@ -20,7 +20,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::array<std::string_view, 7> kTopKeys = {"stub",  "helpers", "textEncoding", "movie",
+constexpr std::array<std::string_view, 7> kTopKeys = {"stub",  "helpers",  "textEncoding", "movie",
                                                       "files", "settings", "records"};
 constexpr std::array<std::string_view, 3> kMovieKeys = {"path", "name", "compressed"};
 constexpr std::array<std::string_view, 5> kFileKeys = {"path", "name", "kind", "compressed", "subfolder"};
@@ -43,7 +43,9 @@ std::string Quoted(std::string_view text) {
     return out;
 }
 
-std::string TypeName(const Json& v) { return v.type_name(); }
+std::string TypeName(const Json& v) {
+    return v.type_name();
+}
 
 Status CheckUnknownKeys(const Json& object, std::span<const std::string_view> known, std::string_view where) {
     for (auto it = object.begin(); it != object.end(); ++it) {
@@ -104,8 +106,11 @@ Result<std::string> Planner::SourceFile(const std::string& utf8Path, const std::
     if (!host) return Failure{where + ": the path " + Quoted(utf8Path) + " cannot be spelt in this system's code page"};
     const std::string path = JoinHostPath(m_projectFolder, *host);
     std::optional<uint64_t> size = FileSize(path);
-    if (!size) return Failure{where + ": file not found: " + utf8Path + (path != utf8Path ? " (looked for " + path + ")" : "")};
-    if (*size > kMaxEntryBytes) return Failure{where + ": " + utf8Path + " is larger than 2 GiB, more than a package entry can hold"};
+    if (!size)
+        return Failure{where + ": file not found: " + utf8Path +
+                       (path != utf8Path ? " (looked for " + path + ")" : "")};
+    if (*size > kMaxEntryBytes)
+        return Failure{where + ": " + utf8Path + " is larger than 2 GiB, more than a package entry can hold"};
     return path;
 }
 
@@ -139,7 +144,8 @@ Status Planner::ReadStub(const Json& root) {
     m_plan.stubPath = JoinHostPath(m_projectFolder, *host);
     std::optional<uint64_t> size = FileSize(m_plan.stubPath);
     if (!size) return Failure{"player stub not found: " + m_plan.stubPath};
-    if (*size > kMaxEntryBytes - kSettingsRecordSize) return Failure{"player stub " + m_plan.stubPath + " is too large"};
+    if (*size > kMaxEntryBytes - kSettingsRecordSize)
+        return Failure{"player stub " + m_plan.stubPath + " is too large"};
     return Success();
 }
 
@@ -163,8 +169,8 @@ Result<int64_t> WholeNumber(const Json& v, const SettingsField& field) {
         }
         return static_cast<int64_t>(d);
     }
-    return Failure{"settings field " + name + " needs a number" + (flag ? std::string(" (0 or 1)") : "") +
-                   ", not " + TypeName(v)};
+    return Failure{"settings field " + name + " needs a number" + (flag ? std::string(" (0 or 1)") : "") + ", not " +
+                   TypeName(v)};
 }
 
 Status Planner::ReadSettings(const Json& root) {
@@ -261,13 +267,15 @@ Status Planner::ReadFiles(const Json& root) {
         } else {
             // The extension in capitals ("TXT", "DLL"), as the player's own kinds are; "FILE" without one.
             const size_t dot = entry.name.rfind('.');
-            entry.kind = dot == std::string::npos || dot + 1 == entry.name.size() ? "FILE" : ToUpper(entry.name.substr(dot + 1));
+            entry.kind =
+                dot == std::string::npos || dot + 1 == entry.name.size() ? "FILE" : ToUpper(entry.name.substr(dot + 1));
         }
         if (entry.kind.empty() || entry.kind.find_first_of(std::string_view(",\0\r\n", 4)) != std::string::npos) {
             return Failure{where + ": the kind " + Quoted(entry.kind) + " must be a non-empty word without \",\""};
         }
         if (entry.kind.back() == '$') {
-            return Failure{where + ": the kind " + Quoted(entry.kind) + " ends in \"$\"; ask for \"compressed\": true instead"};
+            return Failure{where + ": the kind " + Quoted(entry.kind) +
+                           " ends in \"$\"; ask for \"compressed\": true instead"};
         }
 
         Result<bool> compress = Flag(f, "compressed", where);
@@ -317,7 +325,8 @@ Result<std::string> RecordText(const Json& v, const std::string& where, TextEnco
 Status Planner::ReadRecord(const Json& record, const std::string& where) {
     if (!record.is_object()) return Failure{where + " needs an object with \"kind\""};
     auto kindIt = record.find("kind");
-    if (kindIt == record.end() || !kindIt->is_string()) return Failure{where + " needs \"kind\" (AUDIO, EVENT, PLUGIN, ...)"};
+    if (kindIt == record.end() || !kindIt->is_string())
+        return Failure{where + " needs \"kind\" (AUDIO, EVENT, PLUGIN, ...)"};
     const std::string kindName = kindIt->get<std::string>();
     const RecordKind* kind = FindRecordKind(kindName);
     if (!kind) {
@@ -338,13 +347,15 @@ Status Planner::ReadRecord(const Json& record, const std::string& where) {
         if (toolKey) continue;
         const RecordKey* key = FindRecordKey(*kind, it.key());
         if (!key) {
-            return Failure{label + ": unknown key " + Quoted(it.key()) + " for " + kindName + DidYouMean(it.key(), keyNames)};
+            return Failure{label + ": unknown key " + Quoted(it.key()) + " for " + kindName +
+                           DidYouMean(it.key(), keyNames)};
         }
         Result<std::string> value = RecordText(it.value(), label + " " + std::string(key->name), m_encoding);
         if (!value) return value.TakeFailure();
         if (Status s = CheckRecordValue(*key, value.value()); !s) return Failure{label + ": " + s.error()};
         for (const auto& field : out.fields) {
-            if (field.first == key->name) return Failure{label + ": the key " + std::string(key->name) + " is given twice"};
+            if (field.first == key->name)
+                return Failure{label + ": the key " + std::string(key->name) + " is given twice"};
         }
         if (key->name == "NAME" && it.value().is_string()) nameUtf8 = it.value().get<std::string>();
         out.fields.emplace_back(std::string(key->name), value.value());
@@ -367,7 +378,8 @@ Status Planner::ReadRecord(const Json& record, const std::string& where) {
         const std::string source = fileIt != record.end() ? fileIt->get<std::string>() : nameUtf8;
         if (Status s = AddSourceEntry(std::move(entry), source); !s) return s;
     } else if (fileIt != record.end()) {
-        if (kind->packedEntryKind.empty()) return Failure{label + ": a " + kindName + " record packs no file; leave \"file\" out"};
+        if (kind->packedEntryKind.empty())
+            return Failure{label + ": a " + kindName + " record packs no file; leave \"file\" out"};
         const std::string source = fileIt->get<std::string>();
         PlannedEntry entry;
         entry.kind = std::string(kind->packedEntryKind);
@@ -381,8 +393,8 @@ Status Planner::ReadRecord(const Json& record, const std::string& where) {
         if (out.Value("LINK").empty()) out.fields.emplace_back("LINK", "1");
         const std::string pathName = HostFileNameOf(out.Value("PATH"));
         if (out.Value("LINK") == "1" && !EqualsNoCase(pathName, entry.name)) {
-            return Failure{label + ": PATH names " + Quoted(pathName) + " but the packed file is " + Quoted(entry.name) +
-                           "; the player would look for " + Quoted(pathName)};
+            return Failure{label + ": PATH names " + Quoted(pathName) + " but the packed file is " +
+                           Quoted(entry.name) + "; the player would look for " + Quoted(pathName)};
         }
         if (Status s = AddSourceEntry(std::move(entry), source); !s) return s;
     } else if (compress.value()) {
@@ -437,8 +449,10 @@ Status Planner::CheckMovieChoice() {
     if (!Trim(s.MovieFile).empty()) {
         if (m_movieOrigin.empty()) {
             bool packed = false;
-            for (const PlannedEntry& e : m_plan.entries) packed = packed || EqualsNoCase(e.ExpandedName(), Trim(s.MovieFile));
-            if (!packed) return Failure{"MovieFile " + Quoted(Trim(s.MovieFile)) + " is not packed (add it as \"movie\")"};
+            for (const PlannedEntry& e : m_plan.entries)
+                packed = packed || EqualsNoCase(e.ExpandedName(), Trim(s.MovieFile));
+            if (!packed)
+                return Failure{"MovieFile " + Quoted(Trim(s.MovieFile)) + " is not packed (add it as \"movie\")"};
         }
         return Success();
     }
@@ -455,7 +469,8 @@ Status Planner::AddHelpers(const Json& root) {
     bool compressed = false;
     for (const PlannedEntry& e : m_plan.entries) compressed = compressed || e.compress;
     const bool plugins = [&] {
-        for (const DescriptionRecord& r : m_plan.records) if (r.kind == "PLUGIN") return true;
+        for (const DescriptionRecord& r : m_plan.records)
+            if (r.kind == "PLUGIN") return true;
         return false;
     }();
     if (!compressed && !plugins) return Success();
@@ -509,7 +524,8 @@ Status Planner::CheckDuplicates() const {
     // ignore case, and a compressed entry lands under its expanded name.
     std::vector<std::pair<std::string, const PlannedEntry*>> seen;
     for (const PlannedEntry& e : m_plan.entries) {
-        std::string where = m_plan.settings.UseSubfolders == 1 && !e.subfolder.empty() ? ToUpper(e.subfolder) + "\\" : "";
+        std::string where =
+            m_plan.settings.UseSubfolders == 1 && !e.subfolder.empty() ? ToUpper(e.subfolder) + "\\" : "";
         const std::string key = where + ToUpper(e.ExpandedName());
         for (const auto& [other, entry] : seen) {
             if (other == key) {
@@ -526,7 +542,8 @@ Result<ProjectPlan> Planner::Run(const Json& root) {
     if (!root.is_object()) return Failure{"the project file must hold one JSON object"};
     if (Status s = CheckUnknownKeys(root, kTopKeys, "project file"); !s) return s.TakeFailure();
     if (auto e = root.find("textEncoding"); e != root.end()) {
-        std::optional<TextEncoding> encoding = e->is_string() ? TextEncodingFromName(e->get<std::string>()) : std::nullopt;
+        std::optional<TextEncoding> encoding =
+            e->is_string() ? TextEncodingFromName(e->get<std::string>()) : std::nullopt;
         if (!encoding) return Failure{"textEncoding must be \"windows-1252\" or \"utf-8\""};
         m_encoding = *encoding;
     }
@@ -565,8 +582,11 @@ Status CheckEntryName(std::string_view name, std::string_view what) {
         return Failure{label + ": " + Quoted(name) +
                        " is not a plain file name (one name, no \"\\\", \"/\", \":\", \"..\" or drive)"};
     }
-    if (name.find(',') != std::string_view::npos) return Failure{label + ": the name " + Quoted(name) + " holds \",\", which the directory uses as separator"};
-    if (name.back() == '$') return Failure{label + ": the name " + Quoted(name) + " ends in \"$\", which marks a compressed entry; ask for \"compressed\": true instead"};
+    if (name.find(',') != std::string_view::npos)
+        return Failure{label + ": the name " + Quoted(name) + " holds \",\", which the directory uses as separator"};
+    if (name.back() == '$')
+        return Failure{label + ": the name " + Quoted(name) +
+                       " ends in \"$\", which marks a compressed entry; ask for \"compressed\": true instead"};
     if (name.size() > kMaxEntryNameLength) return Failure{label + ": the name is longer than 255 characters"};
     return Success();
 }
