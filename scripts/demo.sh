@@ -40,7 +40,15 @@ else
   done
   sleep 2
   import -window root build/demo.png && echo "demo: screenshot saved to build/demo.png"
+  # End the player the way a user closing its window would, so the stop sequence cleans up.
+  wine taskkill /im "$(basename "$player")" >/dev/null 2>&1
+  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
   kill "$pid" 2>/dev/null
   wineserver -k 2>/dev/null
 fi
 echo "demo: trace in $KESTROVA_TRACE"
+# The movie engine on its own, headless: what the demo movie traces and sends to the player.
+if [ -x build/native/bin/kestrova-movie ]; then
+  echo "demo: the movie's trace output and commands (kestrova-movie trace):"
+  build/native/bin/kestrova-movie trace "$out/demo.swf" --frames 24 2>&1 | sed 's/^/  /'
+fi
