@@ -11,7 +11,5 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "wine: creating the test prefix in $WINEPREFIX"
   mkdir -p "$(dirname "$WINEPREFIX")"
   wineboot -i >/dev/null 2>&1 || true
-  # No window manager runs under Xvfb: unmanaged windows, or every hide waits two seconds for one.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
   wineserver -w
 fi
