@@ -5,7 +5,11 @@
 #include "app/stand_in_host_win32.h"
 #include "app/start_system_win32.h"
 #include "platform/forms.h"
+#include "platform/processes.h"
+#include "platform/resources.h"
 #include "platform/trace.h"
+#include "startup/extraction.h"
+#include "startup/prepare_package.h"
 #include "startup/start_sequence.h"
 #include "startup/stop_sequence.h"
 #include "ui/menu_form.h"
@@ -15,6 +19,7 @@ namespace {
 
 ProcessState g_state;
 PackageState g_package;
+ProjectTables g_tables;
 
 class PlayerStopActions : public IStopActions {
 public:
@@ -24,7 +29,9 @@ public:
     void SaveVariableSet(const char*) override {}
     void RestoreWindowProcedures() override {}
     void ReleasePlugins() override {}
-    void RemoveExtractedFiles() override {}
+    void RemoveExtractedFiles() override {
+        kestrova::RemoveExtractedFiles(g_state, g_package, SystemProgramRunner(), ProgramResources());
+    }
     void UnloadForms() override { UnloadMenuForm(); }
 };
 
@@ -52,6 +59,12 @@ int RunPlayer() {
     }
     SetMenuItems(menu);
 
+    if (PreparePackage(g_state, g_package, g_tables, SystemProgramRunner()) == PrepareResult::NoMovie) {
+        // No movie to show: end in order, leaving nothing behind.
+        Trace("start", "no movie in the package");
+        OnHostUnload();
+        return RunMessageLoop();
+    }
     if (!ShowStandInHost(g_state, g_package, OnHostUnload)) {
         OnHostUnload();
     }

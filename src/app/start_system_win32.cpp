@@ -5,6 +5,7 @@
 #include "base/paths.h"
 #include "base/text.h"
 #include "platform/files.h"
+#include "platform/processes.h"
 #include "ui/message_window.h"
 
 namespace kestrova {
@@ -50,20 +51,6 @@ bool AnyWindowMatches(DeepSearch search) {
 
 }  // namespace
 
-std::string CommandTail() {
-    // Skip the program's name: quoted up to the closing quote, otherwise up to the first blank.
-    const char* p = GetCommandLineA();
-    if (*p == '"') {
-        ++p;
-        while (*p && *p != '"') ++p;
-        if (*p == '"') ++p;
-    } else {
-        while (*p && *p != ' ' && *p != '\t') ++p;
-    }
-    if (*p == ' ' || *p == '\t') ++p;   // one separating blank; the rest is the tail as given
-    return p;
-}
-
 WindowsVersion QueryWindowsVersion() {
     OSVERSIONINFOA info{};
     info.dwOSVersionInfoSize = sizeof info;
@@ -81,7 +68,7 @@ WindowsVersion QueryWindowsVersion() {
 }
 
 std::string Win32StartSystem::ModulePath() { return kestrova::ModulePath(); }
-std::string Win32StartSystem::RawCommandLine() { return CommandTail(); }
+std::string Win32StartSystem::RawCommandLine() { return std::string(CommandTail(GetCommandLineA())); }
 
 std::string Win32StartSystem::TempPath() {
     char buffer[MAX_PATH + 1] = {};

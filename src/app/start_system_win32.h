@@ -19,9 +19,6 @@ public:
     void ShowMessage(std::string_view caption, std::string_view text) override;
 };
 
-// The command tail of this process: the command line without the program's own name.
-std::string CommandTail();
-
 WindowsVersion QueryWindowsVersion();
 
 }  // namespace kestrova
