@@ -24,6 +24,13 @@ expect_trace "ProjectName [Wine Test]" "settings decoded"
 expect_trace "entry SWF $(stat -c %s "$WORK/tiny.swf") tiny.swf" "movie entry listed"
 expect_trace "entry TXT 11 notes.txt" "file entry listed"
 
+tempdir=$(unix_path "$(grep -P '\tstart\ttempdir ' "$KESTROVA_TRACE" | head -1 | sed 's/.*tempdir //')")
+if [ -f "$tempdir/tiny.swf" ] && cmp -s "$tempdir/notes.txt" "$WORK/notes.txt"; then
+  pass "packed files extracted into the working folder"
+else
+  fail "extracted files missing in [$tempdir]"
+fi
+
 # The second start: refused without a window or message, the first untouched.
 wine "$WORK/show.exe" >/dev/null 2>&1 &
 second=$!
@@ -40,4 +47,5 @@ if grep -q 'LoadDirectory' "$KESTROVA_TRACE"; then fail "a message was shown"; e
 wine taskkill /im show.exe >/dev/null 2>&1
 if wait_until 60 player_ended; then pass "closing ends the player"; else fail "player still running"; fi
 expect_trace "stop sequence done" "stop sequence ran"
+if wait_until 60 bash -c "[ ! -e '$tempdir' ]"; then pass "working folder removed"; else fail "working folder [$tempdir] left"; fi
 finish
