@@ -94,6 +94,15 @@ TEST(Avm1Clip, CallRunsAnotherFramesActions) {
     EXPECT_EQ(movie.Run(a), (std::vector<std::string>{"mc", "mc", "back"}));
 }
 
+TEST(Avm1Clip, CalledFrameThatRemovesItsClip) {
+    Movie movie;
+    movie.mc->frameActions[2] = ActionAssembler().Push("").Op(Op::RemoveSprite).Trace("removed").Bytes();
+    movie.mc->frameActions[3] = movie.mc->frameActions[2];
+    ActionAssembler a;
+    a.Push("mc:2").Op(Op::Call).Trace("back").Push("mc:3").Op(Op::Call);
+    EXPECT_EQ(movie.Run(a), (std::vector<std::string>{"removed", "back"}));
+}
+
 TEST(Avm1Clip, ControlGetAndSetVariable) {
     Movie movie;
     EXPECT_TRUE(movie.vm.SetVariable("fresh", "1"));

@@ -1,6 +1,7 @@
 // Math and the global functions (parseInt, escape, setInterval, ...).
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "movie/avm1/detail/vm_state.h"
 
@@ -233,8 +234,9 @@ void InstallMathBuiltins(VmState& vm) {
         {"sin", MathSin}, {"sqrt", MathSqrt}, {"tan", MathTan}};
     for (const auto& f : kFunctions) DefineMethod(vm, math, f.name, f.fn);
     const struct { const char* name; double value; } kConstants[] = {
-        {"E", M_E}, {"LN10", M_LN10}, {"LN2", M_LN2}, {"LOG10E", M_LOG10E}, {"LOG2E", M_LOG2E},
-        {"PI", M_PI}, {"SQRT1_2", M_SQRT1_2}, {"SQRT2", M_SQRT2}};
+        {"E", std::numbers::e}, {"LN10", std::numbers::ln10}, {"LN2", std::numbers::ln2},
+        {"LOG10E", std::numbers::log10e}, {"LOG2E", std::numbers::log2e}, {"PI", std::numbers::pi},
+        {"SQRT1_2", 1 / std::numbers::sqrt2}, {"SQRT2", std::numbers::sqrt2}};
     for (const auto& c : kConstants) vm.DefineHidden(math, c.name, Value::Number(c.value));
 }
 

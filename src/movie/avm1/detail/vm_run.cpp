@@ -481,8 +481,15 @@ static void RunFrameCall(VmState& vm, Value frame) {
         number = std::isnan(n) ? 0 : static_cast<uint32_t>(std::max(0.0, std::min(n, 4294967295.0)));
     }
     if (!clip || number == 0) return;
-    for (const auto& block : clip->FrameActions(number)) {
-        vm.RunNested(block.bytes, *clip, block.swfVersion ? block.swfVersion : vm.version);
+    // The called actions may remove the clip and with it the bytes: run copies, and stop once the
+    // clip is gone.
+    Object* clipObject = vm.ClipObject(*clip);
+    std::vector<std::pair<std::vector<uint8_t>, uint8_t>> blocks;
+    for (const auto& block : clip->FrameActions(number))
+        blocks.emplace_back(std::vector<uint8_t>(block.bytes.begin(), block.bytes.end()), block.swfVersion);
+    for (const auto& [bytes, swfVersion] : blocks) {
+        if (!clipObject->clip) return;
+        vm.RunNested(bytes, *clipObject->clip, swfVersion ? swfVersion : vm.version);
         if (vm.Unwinding()) return;
     }
 }
