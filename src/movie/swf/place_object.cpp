@@ -88,33 +88,36 @@ Result<PlaceObjectTag> ReadPlaceFields(ByteReader& in, PlaceObjectTag& tag, uint
         if (!in.U16(clipDepth)) return Short("PlaceObject clip depth", code);
         tag.clipDepth = clipDepth;
     }
-    if (flags3 & 0x01) {
-        if (!TakeFilterList(in, tag.filters)) return Short("PlaceObject3 filters", code);
-    }
-    uint8_t byte = 0;
-    if (flags3 & 0x02) {
-        if (!in.U8(byte)) return Short("PlaceObject3 blend mode", code);
-        tag.blendMode = byte;
-    }
-    if (flags3 & 0x04) {
-        // Some producers set the flag and leave the byte out; the classic player then caches.
-        tag.cacheAsBitmap = in.U8(byte) ? byte : uint8_t{1};
-    }
-    if (flags3 & 0x20) {
-        if (!in.U8(byte)) return Short("PlaceObject3 visible", code);
-        tag.visible = byte;
-    }
-    if (flags3 & 0x40) {
-        Rgba color;
-        if (!ReadRgba(in, color)) return Short("PlaceObject3 background", code);
-        tag.backgroundColor = color;
+    if (tag.extras) {
+        PlaceObjectExtras& extras = *tag.extras;
+        if (flags3 & 0x01) {
+            if (!TakeFilterList(in, extras.filters)) return Short("PlaceObject3 filters", code);
+        }
+        uint8_t byte = 0;
+        if (flags3 & 0x02) {
+            if (!in.U8(byte)) return Short("PlaceObject3 blend mode", code);
+            extras.blendMode = byte;
+        }
+        if (flags3 & 0x04) {
+            // Some producers set the flag and leave the byte out; the classic player then caches.
+            extras.cacheAsBitmap = in.U8(byte) ? byte : uint8_t{1};
+        }
+        if (flags3 & 0x20) {
+            if (!in.U8(byte)) return Short("PlaceObject3 visible", code);
+            extras.visible = byte;
+        }
+        if (flags3 & 0x40) {
+            Rgba color;
+            if (!ReadRgba(in, color)) return Short("PlaceObject3 background", code);
+            extras.backgroundColor = color;
+        }
     }
     if (hasClipActions) {
         auto actions = DecodeClipActions(in, version);
         if (!actions) return actions.error();
-        tag.clipActions = std::move(actions.value());
+        tag.clipActions = std::make_unique<ClipActions>(std::move(actions.value()));
     }
-    return tag;
+    return std::move(tag);
 }
 
 }  // namespace
@@ -179,11 +182,12 @@ Result<PlaceObjectTag> DecodePlaceObject3(Bytes body, uint8_t version) {
     uint8_t flags = 0, flags3 = 0;
     if (!in.U8(flags) || !in.U8(flags3) || !in.U16(tag.depth)) return Short("PlaceObject3 header", 70);
     tag.move = flags & 0x01;
+    tag.extras = std::make_unique<PlaceObjectExtras>();
     bool hasClassName = flags3 & 0x08, hasImage = flags3 & 0x10, hasCharacter = flags & 0x02;
     if (hasClassName || (hasImage && hasCharacter)) {
         std::string className;
         if (!ReadString(in, className)) return Short("PlaceObject3 class name", 70);
-        tag.className = std::move(className);
+        tag.extras->className = std::move(className);
     }
     return ReadPlaceFields(in, tag, flags, flags3, version, 70);
 }

@@ -14,8 +14,26 @@ bool ReadTagHeader(ByteReader& in, TagHeader& out) {
     return true;
 }
 
+namespace {
+
+// How many tags the stream holds, from their headers alone: sizing the list once saves moving
+// hundreds of thousands of tags as it grows. Each tag takes at least two bytes, so this is bounded
+// by the input.
+size_t CountTags(ByteReader in) {
+    size_t count = 0;
+    TagHeader header;
+    while (!in.AtEnd() && ReadTagHeader(in, header) && in.Skip(header.length)) {
+        ++count;
+        if (header.code == static_cast<uint16_t>(TagCode::End)) break;
+    }
+    return count;
+}
+
+}  // namespace
+
 TagStreamResult ReadTagStream(ByteReader in, const TagContext& context) {
     TagStreamResult result;
+    result.tags.reserve(CountTags(in));
     while (true) {
         if (in.AtEnd()) {
             // Many producers end the outermost stream without an End tag; the movie is still whole.

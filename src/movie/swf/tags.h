@@ -2,6 +2,7 @@
 // Decoded tags. Byte spans point into the movie's body buffer (see SwfMovie), which outlives them.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -51,25 +52,30 @@ struct ClipActions {
     Bytes raw;              // the whole clip actions field as stored
 };
 
-// PlaceObject, PlaceObject2 and PlaceObject3 in one shape; `version` says which it was.
-struct PlaceObjectTag {
-    uint8_t version = 2;
-    bool move = false;      // modify the instance already at `depth` (PlaceObject2/3)
-    uint16_t depth = 0;
-    std::optional<uint16_t> characterId;
-    std::optional<Matrix> matrix;
-    std::optional<ColorTransform> colorTransform;
-    std::optional<uint16_t> ratio;
-    std::optional<std::string> name;
-    std::optional<uint16_t> clipDepth;
-    std::optional<ClipActions> clipActions;
-    // PlaceObject3 only; kept for the renderer that comes later.
+// What only PlaceObject3 carries; kept for the renderer that comes later.
+struct PlaceObjectExtras {
     std::optional<std::string> className;
     Bytes filters;                       // the raw filter list (with its count byte), empty when none
     std::optional<uint8_t> blendMode;
     std::optional<uint8_t> cacheAsBitmap;
     std::optional<uint8_t> visible;
     std::optional<Rgba> backgroundColor;
+};
+
+// PlaceObject, PlaceObject2 and PlaceObject3 in one shape; `version` says which it was. The rare
+// parts sit behind pointers: movies hold hundreds of thousands of these and most are plain moves.
+struct PlaceObjectTag {
+    uint8_t version = 2;
+    bool move = false;      // modify the instance already at `depth` (PlaceObject2/3)
+    uint16_t depth = 0;
+    std::optional<uint16_t> characterId;
+    std::optional<uint16_t> ratio;
+    std::optional<uint16_t> clipDepth;
+    std::optional<Matrix> matrix;
+    std::optional<ColorTransform> colorTransform;
+    std::optional<std::string> name;
+    std::unique_ptr<ClipActions> clipActions;
+    std::unique_ptr<PlaceObjectExtras> extras;  // PlaceObject3 only
 };
 
 struct RemoveObjectTag {

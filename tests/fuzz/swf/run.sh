@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds a movie fuzz target with clang's libFuzzer from the sources and runs it.
-#   tests/fuzz/swf/run.sh [reader|run] [SECONDS]
+#   tests/fuzz/swf/run.sh [reader|run] [SECONDS] [libFuzzer options...]
+# (for example "-fork=1 -ignore_crashes=1" to go on past a known find)
 # Finds land in build/fuzz/<target>/artifacts; the corpus grows in build/fuzz/<target>/corpus,
 # seeded from tests/data/movie. Each crash found should become a file in tests/data/movie/fuzz.
 set -euo pipefail
 target=${1:-reader}
 seconds=${2:-60}
+shift $(( $# < 2 ? $# : 2 ))
 root=$(cd "$(dirname "$0")/../../.." && pwd)
 case "$target" in
   reader) source_file=swf_reader_fuzz.cpp; parts="swf display avm1" ;;
@@ -29,4 +31,4 @@ cp -n "$root"/tests/data/movie/*.swf "$out/corpus/" 2>/dev/null || true
 if [ -d "$root/tests/data/movie/fuzz" ]; then cp -n "$root"/tests/data/movie/fuzz/* "$out/corpus/" 2>/dev/null || true; fi
 cd "$out"
 exec "$binary" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
-  -artifact_prefix="$out/artifacts/" -print_final_stats=1 "$out/corpus"
+  -artifact_prefix="$out/artifacts/" -print_final_stats=1 "$@" "$out/corpus"

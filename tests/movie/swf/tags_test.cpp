@@ -203,9 +203,10 @@ TEST(SwfTags, PlaceObject3WithFiltersAndExtras) {
     ASSERT_TRUE(p);
     EXPECT_EQ(p->version, 3);
     EXPECT_EQ(p->characterId, 9);
-    EXPECT_EQ(p->filters.size(), 1u + 1 + 9 + 1 + 15);
-    EXPECT_EQ(p->blendMode, 3);
-    EXPECT_EQ(p->visible, 0);
+    ASSERT_TRUE(p->extras);
+    EXPECT_EQ(p->extras->filters.size(), 1u + 1 + 9 + 1 + 15);
+    EXPECT_EQ(p->extras->blendMode, 3);
+    EXPECT_EQ(p->extras->visible, 0);
 }
 
 TEST(SwfTags, TagNamesAndLongHeaders) {
