@@ -194,6 +194,11 @@ TEST(Avm1Objects, ArrayLengthAndIndexes) {
     a.Push("arr").Op(Op::GetVariable).Push("3", "x").Op(Op::SetMember);
     a.Push("arr").Op(Op::GetVariable).Push("length").Op(Op::GetMember).Op(Op::Trace);
     a.Push("arr").Op(Op::GetVariable).Op(Op::Trace);
+    a.Push("arr").Op(Op::GetVariable).Push(3).Op(Op::GetMember).Op(Op::Trace);
+    a.Push("arr").Op(Op::GetVariable).Push(0, "first").Op(Op::SetMember);
+    a.Push("arr").Op(Op::GetVariable).Push(0.5, "half").Op(Op::SetMember);
+    a.Push("arr").Op(Op::GetVariable).Push("0").Op(Op::GetMember).Op(Op::Trace);
+    a.Push("arr").Op(Op::GetVariable).Push(0.5).Op(Op::GetMember).Op(Op::Trace);
     a.Push("arr").Op(Op::GetVariable).Push("length", 1).Op(Op::SetMember);
     a.Push("arr").Op(Op::GetVariable).Push("length").Op(Op::GetMember).Op(Op::Trace);
     // A huge index stays a plain member instead of allocating a huge array.
@@ -201,7 +206,7 @@ TEST(Avm1Objects, ArrayLengthAndIndexes) {
     a.Push("arr").Op(Op::GetVariable).Push("999999999").Op(Op::GetMember).Op(Op::Trace);
     a.Push("arr").Op(Op::GetVariable).Push("length").Op(Op::GetMember).Op(Op::Trace);
     Movie movie;
-    EXPECT_EQ(movie.Run(a), (std::vector<std::string>{"4", "undefined,undefined,undefined,x", "1", "far", "1"}));
+    EXPECT_EQ(movie.Run(a), (std::vector<std::string>{"4", "undefined,undefined,undefined,x", "x", "first", "half", "1", "far", "1"}));
 }
 
 TEST(Avm1Objects, AddPropertyGetterAndSetter) {

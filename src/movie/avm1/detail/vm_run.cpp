@@ -12,6 +12,9 @@ namespace kestrova::avm1::detail {
 namespace {
 
 constexpr uint64_t kClockCheckEvery = 1u << 14;  // actions between wall-clock looks
+// Loops nested through built-ins (a toString calling toString, getters, sort's compare) each take
+// C++ stack; Windows gives the UI thread 1 MB, so they are capped well below the call limit.
+constexpr int kMaxNestedLoops = 64;
 
 // DefineFunction2 flag bits.
 constexpr uint16_t kPreloadThis = 0x001, kSuppressThis = 0x002, kPreloadArguments = 0x004,
@@ -495,8 +498,13 @@ static void RunFrameCall(VmState& vm, Value frame) {
 }
 
 Value VmState::Execute(size_t baseDepth) {
-    ++runDepth;
     Value result;
+    if (runDepth >= kMaxNestedLoops) {
+        Abort("script stopped: built-in callbacks nested deeper than " + std::to_string(kMaxNestedLoops));
+        while (frames.size() > baseDepth) DropFrame(*this);
+        return result;
+    }
+    ++runDepth;
     while (frames.size() > baseDepth && !aborted) {
         if (++steps >= nextClockCheck && !CheckLimits()) break;
         if (GcWanted()) {
@@ -939,6 +947,12 @@ Value VmState::Execute(size_t baseDepth) {
         case 0x4E: {  // GetMember
             const Value name = Pop();
             const Value o = Pop();
+            // a[i] on an array with a whole-number index: no text key needed.
+            if (name.IsNumber() && o.IsObject() && o.object->kind == ObjectKind::Array && name.number >= 0 &&
+                name.number < static_cast<double>(o.object->elements.size()) && name.number == std::floor(name.number)) {
+                Push(o.object->elements[static_cast<size_t>(name.number)]);
+                break;
+            }
             Push(GetMemberOf(o, ToString(name)));
             break;
         }
@@ -946,6 +960,11 @@ Value VmState::Execute(size_t baseDepth) {
             const Value v = Pop();
             const Value name = Pop();
             const Value o = Pop();
+            if (name.IsNumber() && o.IsObject() && o.object->kind == ObjectKind::Array && name.number >= 0 &&
+                name.number < static_cast<double>(o.object->elements.size()) && name.number == std::floor(name.number)) {
+                o.object->elements[static_cast<size_t>(name.number)] = v;
+                break;
+            }
             SetMemberOf(o, ToString(name), v);
             break;
         }
