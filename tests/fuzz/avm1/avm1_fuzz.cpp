@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Limits limits;
     limits.maxActions = 20000;   // keep each input quick; the limit path itself gets exercised
     limits.maxMillis = 2000;
+    limits.maxHeapBytes = 64u << 20;
     testing::Movie movie(version, limits);
     movie.mc->labels["a"] = 2;
     movie.mc->frameActions[2] = std::vector<uint8_t>(data + 1, data + size);  // ActionCall runs the same bytes
