@@ -223,3 +223,18 @@ TEST(SwfTags, TagNamesAndLongHeaders) {
     EXPECT_EQ(movie.Tags()[1].body.size(), 2u);
     EXPECT_FALSE(std::get<swf::RawTag>(movie.Tags()[0].decoded).damaged);
 }
+
+TEST(SwfTags, MetadataAndDebuggerTexts) {
+    swfwriter::SwfWriter w(8, 100, 100, 12);
+    std::vector<uint8_t> metadata = {'<', 'r', 'd', 'f', '/', '>', 0};
+    std::vector<uint8_t> unterminated = {'<', 'x', '/', '>'};
+    std::vector<uint8_t> debugger2 = {0, 0, '$', '1', '$', 0};
+    w.Tags().Tag(77, metadata).Tag(77, unterminated).Tag(64, debugger2).Tag(58, {}).ShowFrame();
+    auto movie = Read(w);
+    const auto& tags = movie.Tags();
+    ASSERT_GE(tags.size(), 4u);
+    EXPECT_EQ(std::get<swf::MetadataTag>(tags[0].decoded).xml, "<rdf/>");
+    EXPECT_EQ(std::get<swf::MetadataTag>(tags[1].decoded).xml, "<x/>") << "a missing terminator is tolerated";
+    EXPECT_EQ(std::get<swf::EnableDebuggerTag>(tags[2].decoded).passwordHash, "$1$");
+    EXPECT_EQ(std::get<swf::EnableDebuggerTag>(tags[3].decoded).passwordHash, "");
+}
