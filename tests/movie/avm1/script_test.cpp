@@ -154,6 +154,7 @@ const ScriptCase kVariableCases[] = {
          s.Push("mc/inner").Op(Op::SetTarget2).Push("../").Op(Op::SetTarget2).Push("", 11).Op(Op::GetProperty).Op(Op::Trace);
      },
      {"/mc"}},
+    {"visible is a number in SWF 4", 4, [](ActionAssembler& s) { s.Push("mc", 7).Op(Op::GetProperty).Op(Op::Trace); }, {"1"}},
     {"properties", 7,
      [](ActionAssembler& s) {
          s.Push("mc", 0, 12.5).Op(Op::SetProperty).Push("mc", 0).Op(Op::GetProperty).Op(Op::Trace);
@@ -254,6 +255,29 @@ const ScriptCase kFunctionCases[] = {
          s.Push("leak").Op(Op::GetVariable).Op(Op::Trace);
      },
      {"7"}},
+    {"var in a function stays local", 7,
+     [](ActionAssembler& s) {
+         ActionAssembler body;
+         body.Push("local", 1).Op(Op::DefineLocal).Push("local").Op(Op::GetVariable).Op(Op::Trace);
+         s.DefineFunction("f", {}, body).Push(0, "f").Op(Op::CallFunction).Op(Op::Pop);
+         s.Push("local").Op(Op::GetVariable).Op(Op::Trace);
+     },
+     {"1", "undefined"}},
+    {"arguments in a plain function", 6,
+     [](ActionAssembler& s) {
+         ActionAssembler body;
+         body.Push("arguments").Op(Op::GetVariable).Push("length").Op(Op::GetMember).Op(Op::Trace);
+         body.Push("arguments").Op(Op::GetVariable).Push(1).Op(Op::GetMember).Op(Op::Trace);
+         s.DefineFunction("f", {"a"}, body).Push("y", "x", 2, "f").Op(Op::CallFunction).Op(Op::Pop);
+     },
+     {"2", "y"}},
+    {"this in a function called by name is the timeline", 7,
+     [](ActionAssembler& s) {
+         ActionAssembler body;
+         body.Push("this").Op(Op::GetVariable).Op(Op::Trace);
+         s.DefineFunction("f", {}, body).Push(0, "f").Op(Op::CallFunction).Op(Op::Pop);
+     },
+     {"_level0"}},
     {"function call and apply", 7,
      [](ActionAssembler& s) {
          ActionAssembler body;
