@@ -95,7 +95,11 @@ void RemoveEmptySubfolders(const ProcessState& state, const PackageState& packag
 
 }  // namespace
 
-bool IsSafeEntryName(std::string_view name) { return IsPlainFileName(name) && !IsDeviceName(name); }
+bool IsSafeEntryName(std::string_view name) {
+    if (!IsPlainFileName(name) || IsDeviceName(name)) return false;
+    // A compressed entry becomes its name without the "$": that name must be just as safe.
+    return name.back() != '$' || IsSafeEntryName(name.substr(0, name.size() - 1));
+}
 
 bool IsSafeSubfolder(std::string_view subfolder) {
     std::string_view s = subfolder;

@@ -26,7 +26,8 @@ inline constexpr std::string_view kRegisterProgram = "Register.exe";
 inline constexpr uint32_t kRegisterTimeoutMs = 30'000;
 
 // A name from the directory or the project that may be joined to a folder: one plain name, and not
-// a device such as CON, NUL, COM1 or LPT1 (with or without an extension).
+// a device such as CON, NUL, COM1 or LPT1 (with or without an extension); a name ending in "$" must
+// be as safe without it, since that is the name it is expanded to.
 bool IsSafeEntryName(std::string_view name);
 
 // A subfolder from the directory: plain names separated by "\" (one final "\" is allowed).
