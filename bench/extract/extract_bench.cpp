@@ -1,7 +1,9 @@
 // Extraction benchmark: a package of packed files (one large, many small) is extracted with
 // ExtractFiles and, in the same run, copied with plain buffered C stdio into the same files. Reports
-// the time ratio (median of several rounds, alternating) and the peak resident memory of extraction
-// above the process's baseline, for two package sizes to show that it does not grow with them.
+// the time ratio (median of several rounds, alternating; "ratio1" against copying the same bytes as
+// one stream into one file) and the peak resident memory of extraction above the process's baseline
+// (the larger of the in-run figure and that of a fresh process), for two package sizes to show that
+// it does not grow with them.
 //
 //   kestrova_extract_bench [MiB=256] [work folder=system temporary folder]
 //
@@ -176,13 +178,40 @@ Result Measure(const std::string& work, uint64_t totalBytes) {
         single.push_back(Seconds(Clock::now() - t0));
         FreshFolder(out);
     }
+    // Peak memory once more in a fresh process, whose heap holds nothing earlier rounds freed.
+    const std::string command = fs::read_symlink("/proc/self/exe").string() + " --peak " + package + " " + out;
+    if (std::FILE* child = popen(command.c_str(), "r")) {
+        long fresh = -1;
+        if (std::fscanf(child, "%ld", &fresh) == 1) peak = std::max(peak, fresh);
+        pclose(child);
+    }
+    FreshFolder(out);
     fs::remove(package);
     return {Median(extract), Median(copy), Median(single), peak, layout.entries.size() - 1};
+}
+
+// The child's part: extract once and print the peak resident size above the baseline, in KiB.
+int PeakOfOneExtraction(const std::string& package, const std::string& out) {
+    ProcessState state;
+    state.ExePath = package;
+    state.TempDir = out;
+    PackageState extracted;
+    InputFile exe;
+    exe.Open(package);
+    extracted.Directory = *ReadPackageDirectory(exe);
+    exe.Close();
+    extracted.DataStart = static_cast<int32_t>(kStubBytes + kSettingsRecordSize);
+    const long baseline = StatusKiB("VmRSS:");
+    ResetPeak();
+    ExtractFiles(state, extracted);
+    std::printf("%ld\n", StatusKiB("VmHWM:") - baseline);
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--peak") return PeakOfOneExtraction(argv[2], argv[3]);
     const uint64_t mib = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 256;
     const std::string work = (argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path()) /
                              ("kestrova-extract-bench-" + std::to_string(getpid()));
