@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "tools/movie/cli/commands.h"
+#include "tools/movie/cli/standard_streams.h"
 
 int main(int argc, char** argv) {
+    kestrova::moviecli::UseBinaryStandardStreams();
     std::vector<std::string> args(argv + 1, argv + argc);
     try {
         return kestrova::moviecli::RunCommand(args, std::cout, std::cerr);
