@@ -1,5 +1,7 @@
 #include "startup/start_sequence.h"
 
+#include <cstdint>
+
 #include "base/paths.h"
 #include "base/text.h"
 #include "platform/files.h"
@@ -59,6 +61,8 @@ void LoadSettings(const ProcessState& state, PackageState& package) {
     if (!package.Directory.empty() && EqualsNoCase(package.Directory[0].FileName, kSettingsEntryName)) {
         offset = package.Directory[0].Size;
     }
+    // An offset whose record would end beyond 2 GiB cannot be a package this player reads.
+    if (offset > INT32_MAX - static_cast<int32_t>(kSettingsRecordSize)) offset = -1;
     // With no record (or one that cannot be read in full) every field keeps its initial value.
     package.DataStart = offset + static_cast<int32_t>(kSettingsRecordSize);
     if (offset < 0) {

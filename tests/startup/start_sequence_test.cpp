@@ -180,3 +180,19 @@ TEST_F(BeginStartTest, FirstEntryNotTheSettingsRecord) {
 
 }  // namespace
 }  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+TEST_F(BeginStartTest, RecordOffsetNearTheEndOfTheRange) {
+    // A first entry claiming a record near 2 GiB: no record is read and nothing overflows.
+    std::string directory = ScrambleBytes("DAT,2147483000,PLAYER.DAT,3F,");
+    std::vector<uint8_t> bytes = Bytes("MZ" + directory + FormatTrailer(directory.size()));
+    WritePlayer("show.exe", bytes);
+    ASSERT_EQ(BeginStart(system, state, package, menu), StartRefusal::None);
+    EXPECT_FALSE(package.SettingsRead);
+    EXPECT_EQ(package.DataStart, -1 + 1768);
+}
+
+}  // namespace
+}  // namespace kestrova
