@@ -7,7 +7,7 @@
 
 namespace kestrova::swf {
 
-Result<SwfMovie> SwfMovie::FromBytes(std::span<const uint8_t> fileBytes) {
+Result<SwfMovie> SwfMovie::FromBytes(std::span<const uint8_t> fileBytes, size_t maxTags) {
     auto prefix = ReadFilePrefix(fileBytes);
     if (!prefix) return prefix.error();
     if (fileBytes.size() < 8) return Error{ErrorCode::Truncated, "header"};
@@ -36,6 +36,8 @@ Result<SwfMovie> SwfMovie::FromBytes(std::span<const uint8_t> fileBytes) {
     context.version = movie.m_header.Version();
     context.origin = movie.m_image.data();
     context.originOffset = 0;
+    size_t tagBudget = maxTags;
+    context.tagBudget = &tagBudget;
     ByteReader in(std::span<const uint8_t>(movie.m_image).subspan(movie.m_header.headerLength));
     auto stream = ReadTagStream(in, context);
     movie.m_tags = std::move(stream.tags);

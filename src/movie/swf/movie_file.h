@@ -14,13 +14,17 @@ namespace kestrova::swf {
 
 // Hard limit on the size of a movie once uncompressed, whatever its header claims.
 inline constexpr size_t kMaxMovieBytes = 256u * 1024 * 1024;
+// Hard limit on the tags of one movie, sprites included: a compressed file of nothing but empty
+// tags could otherwise ask for gigabytes of tag records. Real movies stay far below (a 10 MB movie
+// of small tags holds about half a million).
+inline constexpr size_t kMaxMovieTags = 4'000'000;
 
 class SwfMovie {
 public:
     // Reads a movie from its file bytes. Fails on a foreign signature, ZWS, a header that does not
     // fit or a compressed body that yields nothing; a movie whose tags or compressed body end early
     // is read as far as it goes and reports Truncated().
-    static Result<SwfMovie> FromBytes(std::span<const uint8_t> fileBytes);
+    static Result<SwfMovie> FromBytes(std::span<const uint8_t> fileBytes, size_t maxTags = kMaxMovieTags);
     // The same from a file (at most kMaxMovieBytes are read); Io when it cannot be opened.
     static Result<SwfMovie> FromFile(const std::string& path);
 

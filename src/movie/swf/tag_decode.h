@@ -16,6 +16,9 @@ struct TagContext {
     // Where the file's bytes start and at which file offset `origin` lies; only for numbering tags.
     const uint8_t* origin = nullptr;
     size_t originOffset = 0;
+    // Tags the whole movie may still hold (sprites included); null for no limit. A stream that
+    // reaches it ends there as truncated.
+    size_t* tagBudget = nullptr;
 };
 
 Result<TagBody> DecodeTag(uint16_t code, Bytes body, const TagContext& context);

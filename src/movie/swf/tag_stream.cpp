@@ -1,5 +1,7 @@
 #include "movie/swf/tag_stream.h"
 
+#include <algorithm>
+
 #include "movie/swf/tag_codes.h"
 #include "movie/swf/tag_decode.h"
 
@@ -33,12 +35,21 @@ size_t CountTags(ByteReader in) {
 
 TagStreamResult ReadTagStream(ByteReader in, const TagContext& context) {
     TagStreamResult result;
-    result.tags.reserve(CountTags(in));
+    size_t expected = CountTags(in);
+    if (context.tagBudget) expected = std::min(expected, *context.tagBudget);
+    result.tags.reserve(expected);
     while (true) {
         if (in.AtEnd()) {
             // Many producers end the outermost stream without an End tag; the movie is still whole.
             result.truncated = context.insideSprite;
             break;
+        }
+        if (context.tagBudget) {
+            if (*context.tagBudget == 0) {
+                result.truncated = true;
+                break;
+            }
+            --*context.tagBudget;
         }
         Tag tag;
         tag.offset = static_cast<size_t>(in.Position() - context.origin) + context.originOffset;

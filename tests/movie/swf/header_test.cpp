@@ -119,3 +119,25 @@ TEST(SwfHeader, MissingFileIsIoError) {
     ASSERT_FALSE(movie.ok());
     EXPECT_EQ(movie.error().code, ErrorCode::Io);
 }
+
+TEST(SwfHeader, TagCountIsCapped) {
+    // A movie of 1000 empty frames in a sprite and 1000 at the top, read with room for 1500 tags
+    // in all: it ends early, truncated, holding no more than that.
+    kestrova::swfwriter::SwfWriter w(6, 100, 100, 12);
+    kestrova::swfwriter::TagListWriter sprite(6);
+    for (int i = 0; i < 1000; ++i) sprite.ShowFrame();
+    w.Tags().DefineSprite(1, sprite);
+    for (int i = 0; i < 1000; ++i) w.Tags().ShowFrame();
+    auto bytes = w.Finish(kestrova::swfwriter::Compression::Zlib);
+    auto whole = SwfMovie::FromBytes(bytes);
+    ASSERT_TRUE(whole.ok());
+    EXPECT_FALSE(whole->Truncated());
+    auto capped = SwfMovie::FromBytes(bytes, 1500);
+    ASSERT_TRUE(capped.ok());
+    EXPECT_TRUE(capped->Truncated());
+    size_t total = capped->Tags().size();
+    for (const auto& tag : capped->Tags()) {
+        if (auto* s = std::get_if<DefineSpriteTag>(&tag.decoded)) total += s->tags.size();
+    }
+    EXPECT_EQ(total, 1500u);
+}
