@@ -58,24 +58,26 @@ std::string NumberToString(double value) {
     const bool negative = text[0] == '-';
     if (negative) text.erase(0, 1);
     const size_t ePos = text.find('e');
+    if (ePos == std::string::npos || ePos < 2) return buf;  // not the layout %e promises
     const int exponent = std::atoi(text.c_str() + ePos + 1);
-    std::string digits = text.substr(0, 1) + text.substr(2, ePos - 2);
+    std::string digits(1, text[0]);
+    digits.append(text, 2, ePos - 2);
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
+    // Built with append: GCC 12 misreports "literal + string" here (-Wrestrict).
     std::string out = negative ? "-" : "";
     if (exponent >= 15 || exponent < -5) {
         out += digits[0];
-        if (digits.size() > 1) out += "." + digits.substr(1);
-        out += exponent >= 0 ? "e+" : "e-";
-        out += std::to_string(std::abs(exponent));
+        if (digits.size() > 1) out.append(".").append(digits, 1, std::string::npos);
+        out.append(exponent >= 0 ? "e+" : "e-").append(std::to_string(std::abs(exponent)));
     } else if (exponent < 0) {
-        out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+        out.append("0.").append(static_cast<size_t>(-exponent - 1), '0').append(digits);
     } else {
         const size_t intDigits = static_cast<size_t>(exponent) + 1;
         if (digits.size() <= intDigits) {
-            out += digits + std::string(intDigits - digits.size(), '0');
+            out.append(digits).append(intDigits - digits.size(), '0');
         } else {
-            out += digits.substr(0, intDigits) + "." + digits.substr(intDigits);
+            out.append(digits, 0, intDigits).append(".").append(digits, intDigits, std::string::npos);
         }
     }
     return out;
@@ -141,6 +143,7 @@ double StringToNumber(std::string_view text, uint8_t swfVersion) {
 }
 
 int32_t ToInt32(double d) {
+    if (d >= -2147483648.0 && d <= 2147483647.0) return static_cast<int32_t>(d);  // truncates; NaN fails both tests
     if (!std::isfinite(d)) return 0;
     double m = std::fmod(std::trunc(d), 4294967296.0);
     if (m < 0) m += 4294967296.0;
