@@ -8,7 +8,7 @@ namespace kestrova::avm1::detail {
 
 namespace {
 
-constexpr size_t kMaxArrayLength = 1u << 22;  // the same cap the member code uses for dense elements
+constexpr size_t kMaxArrayLength = kMaxDenseElements;
 
 enum SortFlags : int { kCaseInsensitive = 1, kDescending = 2, kUniqueSort = 4, kReturnIndexedArray = 8, kNumeric = 16 };
 
@@ -41,6 +41,7 @@ Value Push(VmState& vm, Value self, std::span<const Value> args) {
     Object* a = ThisArray(self);
     if (!a) return Value();
     if (a->elements.size() + args.size() <= kMaxArrayLength) a->elements.insert(a->elements.end(), args.begin(), args.end());
+    vm.Charge(args.size(), args.size());
     return Value::Number(static_cast<double>(a->elements.size()));
 }
 
@@ -63,6 +64,7 @@ Value Shift(VmState& vm, Value self, std::span<const Value>) {
 Value Unshift(VmState& vm, Value self, std::span<const Value> args) {
     Object* a = ThisArray(self);
     if (!a) return Value();
+    vm.Charge(a->elements.size() + args.size(), args.size());
     if (a->elements.size() + args.size() <= kMaxArrayLength) a->elements.insert(a->elements.begin(), args.begin(), args.end());
     return Value::Number(static_cast<double>(a->elements.size()));
 }
@@ -75,6 +77,7 @@ Value Slice(VmState& vm, Value self, std::span<const Value> args) {
     const size_t from = RelativeIndex(vm, Arg(args, 0), n, 0);
     const size_t to = RelativeIndex(vm, Arg(args, 1), n, n);
     if (from < to) out->elements.assign(a->elements.begin() + from, a->elements.begin() + to);
+    vm.Charge(out->elements.size(), out->elements.size());
     return Value::Obj(out);
 }
 
@@ -88,6 +91,7 @@ Value Splice(VmState& vm, Value self, std::span<const Value> args) {
         const double c = vm.ToNumber(args[1]);
         count = std::isnan(c) || c < 0 ? 0 : static_cast<size_t>(std::min(c, static_cast<double>(n - from)));
     }
+    vm.Charge(n + args.size(), count + args.size());
     Object* removed = vm.NewArray();
     removed->elements.assign(a->elements.begin() + from, a->elements.begin() + from + count);
     a->elements.erase(a->elements.begin() + from, a->elements.begin() + from + count);
@@ -102,6 +106,7 @@ std::string JoinElements(VmState& vm, Object* a, std::string_view separator) {
     static thread_local std::vector<Object*> active;
     if (std::find(active.begin(), active.end(), a) != active.end() || active.size() > 64) return out;
     active.push_back(a);
+    vm.Charge(a->elements.size());
     for (size_t i = 0; i < a->elements.size() && !vm.Unwinding(); ++i) {
         if (i) out += separator;
         const Value v = a->elements[i];
@@ -133,17 +138,23 @@ Value Concat(VmState& vm, Value self, std::span<const Value> args) {
     if (a) out->elements = a->elements;
     for (const Value& v : args) {
         if (out->elements.size() > kMaxArrayLength) break;
-        if (v.IsObject() && v.object->kind == ObjectKind::Array)
+        if (v.IsObject() && v.object->kind == ObjectKind::Array) {
+            if (out->elements.size() + v.object->elements.size() > kMaxArrayLength) break;
             out->elements.insert(out->elements.end(), v.object->elements.begin(), v.object->elements.end());
-        else
+        } else {
             out->elements.push_back(v);
+        }
     }
+    vm.Charge(out->elements.size(), out->elements.size());
     return Value::Obj(out);
 }
 
 Value Reverse(VmState& vm, Value self, std::span<const Value>) {
     Object* a = ThisArray(self);
-    if (a) std::reverse(a->elements.begin(), a->elements.end());
+    if (a) {
+        vm.Charge(a->elements.size());
+        std::reverse(a->elements.begin(), a->elements.end());
+    }
     return self;
 }
 
@@ -182,6 +193,7 @@ int CompareDefault(VmState& vm, Value a, Value b, int flags) {
 // Sorts `keys` (one per element) and applies the result to the array by the flags.
 Value SortBy(VmState& vm, Object* a, const std::vector<Value>& keys, Value compare, int flags,
              const std::vector<std::string>* fields = nullptr) {
+    vm.Charge(keys.size() * 20, keys.size());  // about n log n comparisons
     std::vector<size_t> order(keys.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     bool duplicate = false;

@@ -110,6 +110,7 @@ Value Split(VmState& vm, Value self, std::span<const Value> args) {
         return Value::Obj(out);
     }
     const std::string sep = vm.ToString(sepValue)->text;
+    vm.Charge(t.size());
     const double limit = IntArg(vm, args, 1, 4294967295.0, 0, 4294967295.0);
     if (sep.empty()) {
         for (size_t i = 0; i < t.size() && out->elements.size() < limit; ++i) out->elements.push_back(Str(vm, t.substr(i, 1)));

@@ -156,12 +156,14 @@ void VmState::CollectGarbage() {
 
     // Sweep.
     size_t live = 0;
+    m_elementBytes = 0;
     Cell** link = &m_cells;
     while (Cell* c = *link) {
         if (c->marked) {
             c->marked = false;
             link = &c->next;
             ++live;
+            if (c->kind == CellKind::Object) m_elementBytes += static_cast<Object*>(c)->elements.capacity() * sizeof(Value);
         } else {
             *link = c->next;
             if (c->kind == CellKind::String) m_stringBytes -= static_cast<String*>(c)->text.size();
@@ -170,7 +172,7 @@ void VmState::CollectGarbage() {
     }
     m_cellCount = live;
     m_nextGc = std::max<size_t>(20000, live * 2);
-    m_nextGcBytes = std::max<size_t>(16u << 20, m_stringBytes * 2);
+    m_nextGcBytes = std::max<size_t>(16u << 20, (m_stringBytes + m_elementBytes) * 2);
 }
 
 void VmState::MaybeCollect() {
@@ -182,7 +184,8 @@ void VmState::MaybeCollect() {
     if (runDepth != gcDepth) {
         // Cannot collect inside a built-in's callback: look again after as much growth.
         m_nextGc = m_cellCount + std::max<size_t>(20000, m_cellCount);
-        m_nextGcBytes = m_stringBytes + std::max<size_t>(16u << 20, m_stringBytes);
+        const size_t bytes = m_stringBytes + m_elementBytes;
+        m_nextGcBytes = bytes + std::max<size_t>(16u << 20, bytes);
     }
 }
 

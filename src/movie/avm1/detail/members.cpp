@@ -11,7 +11,6 @@ namespace kestrova::avm1::detail {
 namespace {
 
 constexpr int kMaxProtoDepth = 256;           // __proto__ can be made circular
-constexpr uint32_t kMaxDenseElements = 1u << 22;  // longer arrays keep far indexes as plain members
 
 const char* const kClipPropertyNames[] = {
     "_x", "_y", "_xscale", "_yscale", "_currentframe", "_totalframes", "_alpha", "_visible", "_width", "_height",
@@ -169,8 +168,9 @@ Value VmState::GetMemberOf(Value target, String* name) {
 
 void VmState::SetArrayLength(Object* arr, double length) {
     if (std::isnan(length) || length < 0) return;
-    const double capped = std::min<double>(length, kMaxDenseElements);
-    arr->elements.resize(static_cast<size_t>(capped));
+    const size_t wanted = static_cast<size_t>(std::min<double>(length, kMaxDenseElements));
+    if (wanted > arr->elements.size()) Charge(wanted - arr->elements.size(), wanted - arr->elements.size());
+    arr->elements.resize(wanted);
 }
 
 void VmState::SetMember(Object* obj, String* name, Value value) {
@@ -184,6 +184,7 @@ void VmState::SetMember(Object* obj, String* name, Value value) {
                 return;
             }
             if (index < kMaxDenseElements && index < obj->elements.size() + 65536) {
+                Charge(index + 1 - obj->elements.size(), index + 1 - obj->elements.size());
                 obj->elements.resize(index + 1);
                 obj->elements[index] = value;
                 return;
@@ -274,6 +275,7 @@ std::vector<String*> VmState::EnumerableNames(Object* obj) {
         if (seen.insert(std::move(key)).second) names.push_back(s);
     };
     // Insertion order per object, own members first; the caller pushes them so the newest pops first.
+    Charge(obj->elements.size() + obj->props.LiveCount());
     Object* at = obj;
     for (int depth = 0; at && depth < kMaxProtoDepth && names.size() < 100000; ++depth, at = at->proto) {
         if (at->kind == ObjectKind::Array)

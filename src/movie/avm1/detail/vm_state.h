@@ -72,6 +72,7 @@ private:
 
 constexpr size_t kMaxStackValues = 1u << 20;  // a script pushing without end is stopped here
 constexpr size_t kMaxStringBytes = 16u << 20;  // longer strings stop the script
+constexpr uint32_t kMaxDenseElements = 1u << 20;  // longer arrays keep far indexes as plain members
 
 struct WithRecord {
     size_t end;
@@ -156,8 +157,14 @@ public:
     Object* NewNative(NativeFn fn, int length = 0);
     Scope* NewScope(ScopeKind kind, Object* object, Scope* parent);
     void CollectGarbage();
-    bool GcWanted() const { return m_cellCount >= m_nextGc || m_stringBytes >= m_nextGcBytes; }
-    size_t HeapBytes() const { return m_cellCount * 96 + m_stringBytes; }
+    bool GcWanted() const { return m_cellCount >= m_nextGc || m_stringBytes + m_elementBytes >= m_nextGcBytes; }
+    size_t HeapBytes() const { return m_cellCount * 96 + m_stringBytes + m_elementBytes; }
+    // Built-ins that touch many elements count them against the action budget (so the budget and
+    // the wall clock also stop one expensive call repeated), and added elements against the heap.
+    void Charge(size_t touched, size_t added = 0) {
+        steps += touched / 8;
+        m_elementBytes += added * sizeof(Value);
+    }
     // Collects when the loop at gcDepth asks and the heap has grown; stops the script when the heap
     // is over its limit and cannot be collected here.
     void MaybeCollect();
@@ -302,6 +309,7 @@ private:
     size_t m_cellCount = 0;
     size_t m_nextGc = 20000;
     size_t m_stringBytes = 0;
+    size_t m_elementBytes = 0;  // array elements, recounted at each collection
     size_t m_nextGcBytes = 16u << 20;
     std::vector<Cell*> m_grey;
     std::vector<String*> m_internTable;  // open-addressing set, case-sensitive exact text
