@@ -59,21 +59,38 @@ public:
 
     // --- display::IScriptRunner
     void RunFrameActions(std::span<const uint8_t> a, avm1::IClip& clip, uint8_t version) override {
+        Busy busy(*this);
         m_interpreter->RunFrameActions(a, clip, version);
     }
     void RunInitActions(std::span<const uint8_t> a, avm1::IClip& clip, uint8_t version) override {
+        Busy busy(*this);
         m_interpreter->RunInitActions(a, clip, version);
     }
     void RunEventActions(std::span<const uint8_t> a, avm1::IClip& clip, uint8_t version) override {
+        Busy busy(*this);
         m_interpreter->RunEventActions(a, clip, version);
     }
     bool CallClipMethod(avm1::IClip& clip, std::string_view name) override {
+        Busy busy(*this);
         return m_interpreter->CallClipMethod(clip, name);
     }
-    void RunIntervals(uint32_t nowMs) override { m_interpreter->RunIntervals(nowMs); }
+    void RunIntervals(uint32_t nowMs) override {
+        Busy busy(*this);
+        m_interpreter->RunIntervals(nowMs);
+    }
+
+    // True while a script of this movie runs: the host is then inside one of our callbacks.
+    bool Running() const { return m_scriptDepth > 0; }
 
 private:
+    struct Busy {
+        explicit Busy(Engine& e) : engine(e) { ++engine.m_scriptDepth; }
+        ~Busy() { --engine.m_scriptDepth; }
+        Engine& engine;
+    };
+
     MovieControl& m_control;
+    int m_scriptDepth = 0;
     uint8_t m_version;
     avm1::Limits m_limits;
     std::unique_ptr<avm1::Interpreter> m_interpreter;
@@ -87,9 +104,26 @@ void MovieControl::Diagnostic(const std::string& text) {
     if (m_onDiagnostic) m_onDiagnostic(text);
 }
 
-void MovieControl::Unload() { m_engine.reset(); }
+void MovieControl::Unload() {
+    if (!m_engine) return;
+    // A host that loads another movie from inside an FSCommand or trace callback is still inside a
+    // script of this one: that engine stays alive, unused, until the script has returned.
+    if (m_engine->Running()) {
+        m_retired.push_back(std::move(m_engine));
+        return;
+    }
+    m_engine.reset();
+}
+
+void MovieControl::FreeRetired() {
+    for (const auto& engine : m_retired) {
+        if (engine->Running()) return;
+    }
+    m_retired.clear();
+}
 
 bool MovieControl::SetMovie(std::string_view pathOrUrl) {
+    FreeRetired();
     Unload();
     m_movieText = std::string(pathOrUrl);
     std::string path = MoviePathFromText(pathOrUrl);
@@ -97,6 +131,7 @@ bool MovieControl::SetMovie(std::string_view pathOrUrl) {
 }
 
 bool MovieControl::SetMovieBytes(std::string_view name, std::span<const uint8_t> bytes) {
+    FreeRetired();
     Unload();
     m_movieText = std::string(name);
     return Open(std::string(name), swf::SwfMovie::FromBytes(bytes), std::string(name));
@@ -159,7 +194,12 @@ void MovieControl::SetFrameNum(int32_t frame) {
     m_engine->Player().GotoFrame(static_cast<uint32_t>(frame));
 }
 
-uint32_t MovieControl::Advance(uint32_t milliseconds) { return m_engine ? m_engine->Player().Advance(milliseconds) : 0; }
+uint32_t MovieControl::Advance(uint32_t milliseconds) {
+    FreeRetired();
+    // Time does not move from inside the movie's own callbacks: the frame in progress comes first.
+    if (!m_engine || m_engine->Running()) return 0;
+    return m_engine->Player().Advance(milliseconds);
+}
 
 int32_t MovieControl::BackgroundColor() const {
     if (m_backgroundOverride && *m_backgroundOverride >= 0) return *m_backgroundOverride;

@@ -56,7 +56,8 @@ public:
     int32_t FrameNum() const { return CurrentFrame(); }
     void SetFrameNum(int32_t frame);  // jumps (clamped to the movie); the playing state stays
     int32_t TotalFrames() const;      // 0 with no movie
-    // Moves the movie clock; frames run at the movie's rate. Returns the frames run.
+    // Moves the movie clock; frames run at the movie's rate. Returns the frames run. Called from
+    // inside the movie's own callbacks it does nothing.
     uint32_t Advance(uint32_t milliseconds);
 
     // --- looks. Kept for the renderer; they do not change playback.
@@ -97,10 +98,12 @@ private:
     class Engine;
     friend class Engine;
     void Unload();
+    void FreeRetired();
     bool Open(const std::string& name, swf::Result<swf::SwfMovie> movie, std::string url);
     void Diagnostic(const std::string& text);
 
     std::unique_ptr<Engine> m_engine;
+    std::vector<std::unique_ptr<Engine>> m_retired;  // replaced while one of their scripts ran
     std::string m_movieText;
     std::string m_loadError;
     bool m_loop = true;

@@ -175,3 +175,27 @@ TEST(MovieControl, OtherUrlsGoToDiagnosticsNotTrace) {
     ASSERT_EQ(out.diagnostics.size(), 1u);
     EXPECT_NE(out.diagnostics[0].find("http://example.org/"), std::string::npos);
 }
+
+TEST(MovieControl, HostCallsFromInsideCallbacks) {
+    // The first movie asks for the next one by fscommand, then goes on tracing in the same block.
+    swfwriter::SwfWriter first(6, 100, 100, 12);
+    first.Tags().DoAction(ActionAssembler().FsCommand("next", "").Trace("rest of block").Bytes()).ShowFrame();
+    auto firstBytes = first.Finish();
+    auto secondBytes = FourFrames();
+    MovieControl control;
+    Recorded out;
+    Attach(control, out);
+    uint32_t framesFromInside = 99;
+    control.SetFsCommandHandler([&](const std::string& command, const std::string&) {
+        out.fscommands.push_back(command);
+        framesFromInside = control.Advance(1000);
+        EXPECT_TRUE(control.SetMovieBytes("second.swf", secondBytes));
+        control.SetVariable("x", "1");
+    });
+    ASSERT_TRUE(control.SetMovieBytes("first.swf", firstBytes));
+    EXPECT_EQ(framesFromInside, 0u) << "no frames run from inside a callback";
+    EXPECT_EQ(control.Movie(), "second.swf");
+    EXPECT_EQ(control.GetVariable("x"), "1");
+    control.Advance(84);
+    EXPECT_EQ(out.traces, (std::vector<std::string>{"frame 0", "rest of block", "frame 1"}));
+}
