@@ -19,7 +19,7 @@ bool InflateInto(std::span<const uint8_t> compressed, size_t limit, std::vector<
     // zlib counts input in 32 bits; a movie never comes near that, and kMaxMovieBytes keeps it so.
     stream.avail_in = static_cast<uInt>(std::min<size_t>(compressed.size(), 0xFFFFFFFFu));
     // Grow as output arrives rather than trusting the declared length for the whole buffer.
-    constexpr size_t kChunk = 256 * 1024;
+    constexpr size_t kChunk = 16 * 1024;  // then doubling
     int status = Z_OK;
     while (out.size() < limit) {
         size_t have = out.size();
