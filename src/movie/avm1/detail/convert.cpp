@@ -160,6 +160,12 @@ Value VmState::AbstractLess(Value a, Value b) {
 
 Value VmState::Add(Value a, Value b) {
     if (a.IsNumber() && b.IsNumber()) return Value::Number(a.number + b.number);
+    // text + number, the common case of building labels: no string cell for the number.
+    if (a.IsString() && b.IsNumber() && FitsString(a.string->text.size() + 24))
+        return Value::Str(NewString(a.string->text + NumberToString(b.number)));
+    if (a.IsNumber() && b.IsString() && FitsString(b.string->text.size() + 24))
+        return Value::Str(NewString(NumberToString(a.number) + b.string->text));
+    if (aborted) return Value::Str(Intern(""));
     const Value pa = ToPrimitive(a, false);
     const Value pb = ToPrimitive(b, false);
     if (pa.IsString() || pb.IsString()) {
