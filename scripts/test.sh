@@ -17,7 +17,7 @@ run_win32() {
   echo "== Windows unit tests under Wine"
   source scripts/wine-env.sh
   source scripts/xvfb-env.sh
-  wineserver -p 2>/dev/null || true
+  wine_start_services
   ctest --test-dir build/win32 --output-on-failure -j2 || failed=1
 }
 
@@ -25,7 +25,7 @@ run_wine() {
   echo "== end-to-end tests under Wine"
   source scripts/wine-env.sh
   source scripts/xvfb-env.sh
-  wineserver -p 2>/dev/null || true
+  wine_start_services
   local pass=0 fail=0
   for t in tests/wine/*_test.sh; do
     [ -e "$t" ] || continue

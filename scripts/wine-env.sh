@@ -13,3 +13,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1 || true
   wineserver -w
 fi
+
+# Starts the prefix's server and services once, detached from the caller's output: a test runner that
+# waits for its programs' output to close would otherwise wait for services the first program started.
+wine_start_services() {
+  wineserver -p >/dev/null 2>&1 </dev/null || true
+  wine wineboot >/dev/null 2>&1 </dev/null || true
+}
