@@ -53,16 +53,20 @@ bool ByteReader::F64(double& out) {
 
 bool ByteReader::UB(unsigned bits, uint32_t& out) {
     if (bits > 32) return false;
+    // Whole bytes' worth at a time: matrices and shapes are long runs of bit fields.
+    if (bits > m_bitsLeft + 8 * m_rest.size()) return false;
     uint64_t value = 0;
-    for (unsigned i = 0; i < bits; ++i) {
+    while (bits > 0) {
         if (m_bitsLeft == 0) {
-            if (m_rest.empty()) return false;
             m_bitByte = m_rest[0];
             m_rest = m_rest.subspan(1);
             m_bitsLeft = 8;
         }
-        --m_bitsLeft;
-        value = (value << 1) | ((m_bitByte >> m_bitsLeft) & 1u);
+        unsigned take = bits < m_bitsLeft ? bits : m_bitsLeft;
+        unsigned shifted = static_cast<unsigned>(m_bitByte >> (m_bitsLeft - take)) & ((1u << take) - 1);
+        value = (value << take) | shifted;
+        m_bitsLeft -= take;
+        bits -= take;
     }
     out = static_cast<uint32_t>(value);
     return true;
