@@ -1,5 +1,6 @@
 // Writes the demo movie: a few coloured frames whose scripts greet, count and talk to the player.
 #include <cstdio>
+#include <string>
 
 #include "tools/swfwriter/action_assembler.h"
 #include "tools/swfwriter/swf_writer.h"
@@ -7,9 +8,11 @@
 using namespace kestrova::swfwriter;
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kestrova-demo-movie OUTPUT.swf\n");
-        return 2;
+    if (argc != 2 || argv[1][0] == '-') {
+        const bool asked = argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
+        std::fprintf(asked ? stdout : stderr, "usage: kestrova-demo-movie OUTPUT.swf\n"
+                                               "Writes the demo movie (SWF 6, compressed) to OUTPUT.swf.\n");
+        return asked ? 0 : 2;
     }
     SwfWriter movie(6, 550, 400, 12.0);
     TagListWriter& tags = movie.Tags();
