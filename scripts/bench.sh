@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs the benchmarks of the optimised native build (make bench). Each prints its own figures, as
+# ratios against a baseline measured in the same run.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bin=$root/build/bench/bin
+status=0
+for bench in kestrova_extract_bench kestrova_movie_bench kestrova_avm1_bench; do
+  if [ -x "$bin/$bench" ]; then
+    echo "== $bench"
+    "$bin/$bench" || status=1
+  fi
+done
+exit $status
