@@ -94,6 +94,32 @@ RunStatus VmState::RunBlock(std::span<const uint8_t> bytes, IClip* clip, uint8_t
 
 using detail::Value;
 
+namespace {
+
+// The control's variable calls run as if from a script on _level0: a fresh budget, an empty
+// block frame whose target and `this` are _level0's clip object, and everything the body left
+// on the frames, stack and registers unwound before the entry ends.
+template <class Body>
+auto RunAsLevel0(detail::VmState& vm, const char* what, Body&& body) {
+    IClip* level0 = vm.host.Level(0);
+    static const uint8_t kNoActions[1] = {0};
+    vm.BeginEntry();
+    const size_t base = vm.frames.size();
+    detail::Object* root = level0 ? vm.ClipObject(*level0) : nullptr;
+    vm.PushBlockFrame(std::span<const uint8_t>(kNoActions, 0), root, vm.host.SwfVersion() ? vm.host.SwfVersion() : 7,
+                      root ? Value::Obj(root) : Value());
+    auto result = body();
+    while (vm.frames.size() > base) {
+        vm.stack.resize(std::min(vm.stack.size(), vm.frames.back().stackBase));
+        vm.registers.resize(vm.frames.back().regBase);
+        vm.frames.pop_back();
+    }
+    vm.EndEntry(what);
+    return result;
+}
+
+}  // namespace
+
 Interpreter::Interpreter(IMovieHost& host, Limits limits) : m_state(std::make_unique<detail::VmState>(host, limits)) {}
 Interpreter::~Interpreter() = default;
 
@@ -173,49 +199,26 @@ void Interpreter::RunIntervals(uint32_t nowMs) {
 
 std::optional<std::string> Interpreter::GetVariable(std::string_view path) {
     auto& vm = *m_state;
-    IClip* level0 = vm.host.Level(0);
-    static const uint8_t kNoActions[1] = {0};
-    vm.BeginEntry();
-    const size_t base = vm.frames.size();
-    detail::Object* root = level0 ? vm.ClipObject(*level0) : nullptr;
-    vm.PushBlockFrame(std::span<const uint8_t>(kNoActions, 0), root, vm.host.SwfVersion() ? vm.host.SwfVersion() : 7,
-                      root ? Value::Obj(root) : Value());
-    bool found = false;
-    const Value v = vm.GetVariable(vm.NewString(std::string(path)), &found);
-    std::optional<std::string> text;
-    if (found && !vm.Unwinding()) text = vm.ToString(v)->text;
-    while (vm.frames.size() > base) {
-        vm.stack.resize(std::min(vm.stack.size(), vm.frames.back().stackBase));
-        vm.registers.resize(vm.frames.back().regBase);
-        vm.frames.pop_back();
-    }
-    vm.EndEntry("GetVariable");
-    return text;
+    return RunAsLevel0(vm, "GetVariable", [&]() -> std::optional<std::string> {
+        bool found = false;
+        const Value v = vm.GetVariable(vm.NewString(std::string(path)), &found);
+        if (found && !vm.Unwinding()) return vm.ToString(v)->text;
+        return std::nullopt;
+    });
 }
 
 bool Interpreter::SetVariable(std::string_view path, std::string_view value) {
     auto& vm = *m_state;
-    IClip* level0 = vm.host.Level(0);
-    static const uint8_t kNoActions[1] = {0};
-    vm.BeginEntry();
-    const size_t base = vm.frames.size();
-    detail::Object* root = level0 ? vm.ClipObject(*level0) : nullptr;
-    vm.PushBlockFrame(std::span<const uint8_t>(kNoActions, 0), root, vm.host.SwfVersion() ? vm.host.SwfVersion() : 7,
-                      root ? Value::Obj(root) : Value());
-    // The clip part must exist; the variable itself is created.
-    bool ok = true;
-    const size_t colon = path.rfind(':');
-    const size_t dot = path.rfind('.');
-    const size_t split = colon != std::string_view::npos ? colon : dot;
-    if (split != std::string_view::npos && split > 0) ok = vm.ResolveTarget(path.substr(0, split)) != nullptr;
-    if (ok) vm.SetVariable(vm.NewString(std::string(path)), Value::Str(vm.NewString(std::string(value))));
-    while (vm.frames.size() > base) {
-        vm.stack.resize(std::min(vm.stack.size(), vm.frames.back().stackBase));
-        vm.registers.resize(vm.frames.back().regBase);
-        vm.frames.pop_back();
-    }
-    vm.EndEntry("SetVariable");
-    return ok;
+    return RunAsLevel0(vm, "SetVariable", [&] {
+        // The clip part must exist; the variable itself is created.
+        bool ok = true;
+        const size_t colon = path.rfind(':');
+        const size_t dot = path.rfind('.');
+        const size_t split = colon != std::string_view::npos ? colon : dot;
+        if (split != std::string_view::npos && split > 0) ok = vm.ResolveTarget(path.substr(0, split)) != nullptr;
+        if (ok) vm.SetVariable(vm.NewString(std::string(path)), Value::Str(vm.NewString(std::string(value))));
+        return ok;
+    });
 }
 
 void Interpreter::SetRandomSeed(uint64_t seed) { m_state->randomState = seed; }
