@@ -17,17 +17,6 @@ const char* const kClipPropertyNames[] = {
     "_rotation", "_target", "_framesloaded", "_name", "_droptarget", "_url", "_highquality", "_focusrect",
     "_soundbuftime", "_quality", "_xmouse", "_ymouse"};
 
-bool IsLevelName(std::string_view name, int& level) {
-    if (name.size() <= 6 || !NamesEqual(name.substr(0, 6), "_level", false)) return false;
-    int v = 0;
-    for (char c : name.substr(6)) {
-        if (c < '0' || c > '9' || v > 100000) return false;
-        v = v * 10 + (c - '0');
-    }
-    level = v;
-    return true;
-}
-
 }  // namespace
 
 int VmState::ClipPropertyIndex(std::string_view name) {
@@ -137,7 +126,7 @@ bool VmState::LookupMember(Object* obj, String* name, Value& out) {
                     return root != nullptr;
                 }
                 int level;
-                if (IsLevelName(text, level)) {
+                if (ParseLevelName(text, level)) {
                     Object* l = LevelObject(level);
                     out = l ? Value::Obj(l) : Value();
                     return l != nullptr;

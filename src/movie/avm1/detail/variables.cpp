@@ -6,9 +6,7 @@
 
 namespace kestrova::avm1::detail {
 
-namespace {
-
-bool ParseLevel(std::string_view name, int& level) {
+bool ParseLevelName(std::string_view name, int& level) {
     if (name.size() <= 6 || !NamesEqual(name.substr(0, 6), "_level", false)) return false;
     int v = 0;
     for (char c : name.substr(6)) {
@@ -18,8 +16,6 @@ bool ParseLevel(std::string_view name, int& level) {
     level = v;
     return true;
 }
-
-}  // namespace
 
 Value VmState::LookupName(String* name, bool* found) {
     const std::string_view text = name->text;
@@ -42,7 +38,7 @@ Value VmState::LookupName(String* name, bool* found) {
             return parent ? Value::Obj(ClipObject(*parent)) : Value();
         }
         int level;
-        if (ParseLevel(text, level)) {
+        if (ParseLevelName(text, level)) {
             Object* l = LevelObject(level);
             return l ? Value::Obj(l) : Value();
         }
@@ -102,7 +98,7 @@ Object* VmState::ResolvePathSegment(Object* at, std::string_view seg) {
     if (NamesEqual(seg, "this", false)) return at;
     if (NamesEqual(seg, "_global", false)) return global;
     int level;
-    if (ParseLevel(seg, level)) return LevelObject(level);
+    if (ParseLevelName(seg, level)) return LevelObject(level);
     if (!at) return nullptr;
     Value out;
     if (!LookupMember(at, NewString(std::string(seg)), out) || !out.IsObject()) return nullptr;

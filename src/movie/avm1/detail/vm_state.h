@@ -331,6 +331,10 @@ void InstallClipBuiltins(VmState& vm);
 // Defines a built-in method (not enumerable).
 Object* DefineMethod(VmState& vm, Object* on, std::string_view name, NativeFn fn);
 
+// "_levelN" in any case: true with N in `level`. Shared by plain-name lookup, target paths and
+// member access on clips.
+bool ParseLevelName(std::string_view name, int& level);
+
 // Argument helper: args[i] or undefined.
 inline Value Arg(std::span<const Value> args, size_t i) { return i < args.size() ? args[i] : Value(); }
 
