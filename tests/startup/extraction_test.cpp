@@ -1,7 +1,6 @@
 #include "startup/extraction.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "platform/files.h"
 #include "startup/package_writer.h"
 #include "startup/scrambler.h"
+#include "package_test_support.h"
 #include "test_files.h"
 #include "tools/inflate/inflate_file.h"
 
@@ -21,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Bytes;
+using testing::Deflated;
 using testing::FakeProgramRunner;
 using testing::FakeResources;
 using testing::ScratchFolder;
@@ -29,14 +30,6 @@ std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
     std::vector<uint8_t> bytes(size);
     for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(seed + i * 7 + (i >> 9));
     return bytes;
-}
-
-std::vector<uint8_t> Deflated(const std::vector<uint8_t>& bytes) {
-    uLongf size = compressBound(bytes.size());
-    std::vector<uint8_t> out(size);
-    EXPECT_EQ(compress(out.data(), &size, bytes.data(), bytes.size()), Z_OK);
-    out.resize(size);
-    return out;
 }
 
 std::vector<uint8_t> ReadAll(const std::string& path) {

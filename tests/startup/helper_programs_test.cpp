@@ -2,7 +2,6 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "startup/extraction.h"
 #include "startup/package_writer.h"
 #include "startup/prepare_package.h"
+#include "package_test_support.h"
 #include "test_files.h"
 
 namespace kestrova {
@@ -21,7 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Bytes;
+using testing::Deflated;
 using testing::ScratchFolder;
+using testing::WritePackage;
 
 // The build names its outputs with Unix paths; Wine shows the Unix root as drive Z:.
 std::string WindowsPath(std::string path) {
@@ -35,14 +37,6 @@ std::string WindowsPath(std::string path) {
 std::vector<uint8_t> ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<uint8_t> Deflated(const std::vector<uint8_t>& bytes) {
-    uLongf size = compressBound(bytes.size());
-    std::vector<uint8_t> out(size);
-    EXPECT_EQ(compress(out.data(), &size, bytes.data(), bytes.size()), Z_OK);
-    out.resize(size);
-    return out;
 }
 
 ProgramRun RunProgram(const std::string& program, const std::string& tail) {
@@ -194,15 +188,11 @@ protected:
         PlayerSettings s;
         s.UseSubfolders = 1;
         s.MovieFile = "main.swf";
-        scratch.Write("org/show.exe", BuildPackage(Bytes("MZ"), s,
-                                                   {{"EXE", "inflate.exe", "", ReadAll(WindowsPath(KESTROVA_INFLATE_EXE))},
-                                                    {"SWF$", "main.swf$", "movies", Deflated(movie)},
-                                                    {"TXT", "notes.txt", "", Bytes("notes")}}));
-        InputFile exe;
-        ASSERT_TRUE(exe.Open(state.ExePath));
-        package.Directory = *ReadPackageDirectory(exe);
-        package.Settings = s;
-        package.DataStart = 2 + static_cast<int32_t>(kSettingsRecordSize);
+        WritePackage(scratch, "org/show.exe", state.ExePath, s,
+                     {{"EXE", "inflate.exe", "", ReadAll(WindowsPath(KESTROVA_INFLATE_EXE))},
+                      {"SWF$", "main.swf$", "movies", Deflated(movie)},
+                      {"TXT", "notes.txt", "", Bytes("notes")}},
+                     package);
     }
 };
 

@@ -1,17 +1,18 @@
 #include "startup/movie_header.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "package_test_support.h"
 #include "test_files.h"
 
 namespace kestrova {
 namespace {
 
+using testing::Deflated;
 using testing::ScratchFolder;
 
 // The player's own spelling of a path: folder, "\", name (the native backend reads "\" as "/").
@@ -57,14 +58,6 @@ std::vector<uint8_t> Movie(const char* signature, const std::vector<uint8_t>& bo
     return file;
 }
 
-std::vector<uint8_t> Compressed(const std::vector<uint8_t>& body) {
-    uLongf size = compressBound(body.size());
-    std::vector<uint8_t> out(size);
-    EXPECT_EQ(compress(out.data(), &size, body.data(), body.size()), Z_OK);
-    out.resize(size);
-    return out;
-}
-
 TEST(TakeBits, RemovesAndReads) {
     struct Case { const char* bits; int32_t n; int32_t value; const char* rest; };
     const Case cases[] = {
@@ -106,7 +99,7 @@ TEST(MovieHeader, PlainAndCompressedGiveTheSameFields) {
         for (bool compressed : {false, true}) {
             SCOPED_TRACE(compressed ? "CWS" : "FWS");
             const std::string path = WriteMovie(
-                folder, "m.swf", compressed ? Movie("CWS", Compressed(body)) : Movie("FWS", body));
+                folder, "m.swf", compressed ? Movie("CWS", Deflated(body)) : Movie("FWS", body));
             int32_t width = 0, height = 0;
             ReadFrameSize(path, width, height);
             EXPECT_EQ(width, c.expected.Width);
@@ -120,9 +113,9 @@ TEST(MovieHeader, PlainAndCompressedGiveTheSameFields) {
 TEST(MovieHeader, FilesThatAreNoMovie) {
     ScratchFolder folder;
     const std::vector<uint8_t> body = HeaderBody({15, 0, 16000, 0, 12000, 0, 12, 655});
-    std::vector<uint8_t> badHeader = Movie("CWS", Compressed(body));
+    std::vector<uint8_t> badHeader = Movie("CWS", Deflated(body));
     badHeader[8] ^= 0xFF;          // the zlib header's check bits no longer match
-    std::vector<uint8_t> badBlock = Movie("CWS", Compressed(body));
+    std::vector<uint8_t> badBlock = Movie("CWS", Deflated(body));
     badBlock[10] = 0x07;           // the first deflate block: final, of the reserved type 3
     const std::string words = "hello, this is no zlib stream at all";
     struct Case { const char* name; std::vector<uint8_t> bytes; };
@@ -156,7 +149,7 @@ TEST(MovieHeader, ShortFilesReadAsFarAsTheyGo) {
     const std::vector<uint8_t> body = HeaderBody({15, 0, 16000, 0, 12000, 0, 12, 655});
     // The rectangle of Nbits 15 fills 9 bytes; the rate follows at body offset 9, the count at 11.
     struct Case { const char* name; std::vector<uint8_t> bytes; MovieHeaderFields expected; };
-    const std::vector<uint8_t> compressed = Compressed(body);
+    const std::vector<uint8_t> compressed = Deflated(body);
     const std::vector<Case> cases = {
         {"header only", Movie("FWS", {}), {0, 0, 0, 0}},
         {"cut after the rate", Movie("FWS", {body.begin(), body.begin() + 11}), {800, 600, 12, 0}},

@@ -1,7 +1,6 @@
 #include "startup/prepare_package.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <map>
@@ -9,6 +8,7 @@
 #include "fakes/fake_program_runner.h"
 #include "platform/files.h"
 #include "startup/package_writer.h"
+#include "package_test_support.h"
 #include "test_files.h"
 #include "tools/inflate/inflate_file.h"
 
@@ -18,8 +18,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 using testing::Bytes;
+using testing::Deflated;
 using testing::FakeProgramRunner;
 using testing::ScratchFolder;
+using testing::WritePackage;
 
 // The smallest movie header: 800 x 600 pixels (Nbits 15), 12 frames per second, 655 frames.
 std::vector<uint8_t> MovieBody() {
@@ -31,14 +33,6 @@ std::vector<uint8_t> PlainMovie() {
     const std::vector<uint8_t> body = MovieBody();
     m.insert(m.end(), body.begin(), body.end());
     return m;
-}
-
-std::vector<uint8_t> Deflated(const std::vector<uint8_t>& bytes) {
-    uLongf size = compressBound(bytes.size());
-    std::vector<uint8_t> out(size);
-    EXPECT_EQ(compress(out.data(), &size, bytes.data(), bytes.size()), Z_OK);
-    out.resize(size);
-    return out;
 }
 
 TEST(ChooseRandomMovie, OnlyMovieEntriesEachEquallyLikely) {
@@ -89,12 +83,7 @@ protected:
     }
 
     void UsePackage(const PlayerSettings& settings, const std::vector<PackedFile>& files) {
-        scratch.Write("org/show.exe", BuildPackage(Bytes("MZ"), settings, files));
-        InputFile exe;
-        ASSERT_TRUE(exe.Open(state.ExePath));
-        package.Directory = *ReadPackageDirectory(exe);
-        package.Settings = settings;
-        package.DataStart = 2 + static_cast<int32_t>(kSettingsRecordSize);
+        WritePackage(scratch, "org/show.exe", state.ExePath, settings, files, package);
     }
 };
 
