@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "movie/display/movie_player.h"
+#include "movie/movie_test_support.h"
 #include "movie_run.h"
 
 using namespace kestrova;
@@ -19,17 +20,9 @@ using swf::ClipEvent::Load;
 
 namespace {
 
-std::vector<uint8_t> Trace(const std::string& text) { return ActionAssembler().Trace(text).Bytes(); }
+using movie_tests::PlaceClip;
 
-swfwriter::Place PlaceClip(uint16_t id, uint16_t depth, const std::string& name,
-                           std::vector<swfwriter::WClipAction> events = {}) {
-    swfwriter::Place p;
-    p.characterId = id;
-    p.depth = depth;
-    p.name = name;
-    p.clipActions = std::move(events);
-    return p;
-}
+std::vector<uint8_t> Trace(const std::string& text) { return ActionAssembler().Trace(text).Bytes(); }
 
 struct ScriptCase {
     const char* name;

@@ -1,6 +1,7 @@
 // The order in which a frame's actions run, through many frames, with a runner that only records.
 #include <gtest/gtest.h>
 
+#include "movie/movie_test_support.h"
 #include "recording_runner.h"
 
 using namespace kestrova;
@@ -12,15 +13,7 @@ using swf::ClipEvent::Unload;
 
 namespace {
 
-swfwriter::Place PlaceClip(uint16_t id, uint16_t depth, const std::string& name,
-                           std::vector<swfwriter::WClipAction> events = {}) {
-    swfwriter::Place p;
-    p.characterId = id;
-    p.depth = depth;
-    p.name = name;
-    p.clipActions = std::move(events);
-    return p;
-}
+using movie_tests::PlaceClip;
 
 struct OrderCase {
     const char* name;
