@@ -25,6 +25,7 @@ using testing::Deflated;
 using testing::FakeProgramRunner;
 using testing::FakeResources;
 using testing::ScratchFolder;
+using testing::UseScratchFolders;
 
 std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
     std::vector<uint8_t> bytes(size);
@@ -75,13 +76,8 @@ protected:
     std::string At(const std::string& relative) const { return Root() + "\\" + relative; }
 
     void SetUp() override {
-        state.WinTempDir = Root();
-        state.TempDir = At("K7");
-        state.SharedDir = At("Common\\Kestrova");
-        state.WinDir = At("WINDOWS");
-        state.OrgDir = At("org");
-        state.ExePath = At("org\\show.exe");
-        for (const char* f : {"K7", "Common/Kestrova", "WINDOWS", "org"}) fs::create_directories(scratch.File(f));
+        UseScratchFolders(scratch, state, "Common/Kestrova");
+        fs::create_directories(scratch.File("WINDOWS"));
         resources.custom["QXUNINST.EXE"] = Bytes("MZ uninstall program");
     }
 

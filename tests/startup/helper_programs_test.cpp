@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 using testing::Bytes;
 using testing::Deflated;
 using testing::ScratchFolder;
+using testing::UseScratchFolders;
 using testing::WritePackage;
 
 // The build names its outputs with Unix paths; Wine shows the Unix root as drive Z:.
@@ -174,13 +175,8 @@ protected:
     ProjectTables tables;
 
     void Prepare(const std::string& winDir) {
-        state.WinTempDir = scratch.Path();
-        state.TempDir = At("K7");
-        state.SharedDir = At("Shared");
+        UseScratchFolders(scratch, state, "Shared");
         state.WinDir = winDir;
-        state.OrgDir = At("org");
-        state.ExePath = At("org\\show.exe");
-        for (const char* f : {"K7", "Shared", "org"}) fs::create_directories(scratch.File(f));
 
         std::vector<uint8_t> movie{'F', 'W', 'S', 6, 0, 0, 0, 0, 0x78, 0x00, 0x07, 0xD0, 0x00, 0x00,
                                    0x17, 0x70, 0x00, 0x00, 0x0C, 0x8F, 0x02};

@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,28 @@ inline std::vector<uint8_t> Deflated(const std::vector<uint8_t>& bytes) {
     EXPECT_EQ(compress(out.data(), &size, bytes.data(), bytes.size()), Z_OK);
     out.resize(size);
     return out;
+}
+
+// The folders of a start, all inside `scratch`, as the player spells paths (a backslash between
+// names): the program at org\show.exe, the working folder K7, the shared folder at `shared` (given
+// with "/") and the Windows folder at WINDOWS. The program's, working and shared folders are made;
+// whether the Windows folder exists is left to the test.
+inline void UseScratchFolders(const ScratchFolder& scratch, ProcessState& state, const std::string& shared) {
+    const auto at = [&](std::string relative) {
+        for (char& c : relative) {
+            if (c == '/') c = '\\';
+        }
+        return scratch.Path() + "\\" + relative;
+    };
+    state.WinTempDir = scratch.Path();
+    state.TempDir = at("K7");
+    state.SharedDir = at(shared);
+    state.WinDir = at("WINDOWS");
+    state.OrgDir = at("org");
+    state.ExePath = at("org/show.exe");
+    for (const std::string& f : {std::string("K7"), shared, std::string("org")}) {
+        std::filesystem::create_directories(scratch.File(f));
+    }
 }
 
 // Writes a package with the two-byte stub "MZ" to `relative` in `scratch` and fills `package` from

@@ -21,6 +21,7 @@ using testing::Bytes;
 using testing::Deflated;
 using testing::FakeProgramRunner;
 using testing::ScratchFolder;
+using testing::UseScratchFolders;
 using testing::WritePackage;
 
 // The smallest movie header: 800 x 600 pixels (Nbits 15), 12 frames per second, 655 frames.
@@ -68,13 +69,8 @@ protected:
     std::string At(const std::string& relative) const { return scratch.Path() + "\\" + relative; }
 
     void SetUp() override {
-        state.WinTempDir = scratch.Path();
-        state.TempDir = At("K7");
-        state.SharedDir = At("Shared");
-        state.WinDir = At("WINDOWS");
-        state.OrgDir = At("org");
-        state.ExePath = At("org\\show.exe");
-        for (const char* f : {"K7", "Shared", "WINDOWS", "org"}) fs::create_directories(scratch.File(f));
+        UseScratchFolders(scratch, state, "Shared");
+        fs::create_directories(scratch.File("WINDOWS"));
         programs.play = [](const ProgramStart& p) {
             if (p.CommandLine.rfind("inflate ", 0) != 0) return ProgramRun{true, true, 0};
             const std::string path(CommandTail(p.CommandLine));
