@@ -8,6 +8,15 @@ which=${1:-all}
 failed=0
 passed_groups=0
 
+wine_ready=0
+prepare_wine() {   # the project's prefix, a display and the prefix's services, once per run
+  [ "$wine_ready" -eq 1 ] && return
+  source scripts/wine-env.sh
+  source scripts/xvfb-env.sh
+  wine_start_services
+  wine_ready=1
+}
+
 run_native() {
   echo "== native unit tests"
   ctest --test-dir build/native --output-on-failure -j2 || failed=1
@@ -15,17 +24,13 @@ run_native() {
 
 run_win32() {
   echo "== Windows unit tests under Wine"
-  source scripts/wine-env.sh
-  source scripts/xvfb-env.sh
-  wine_start_services
+  prepare_wine
   ctest --test-dir build/win32 --output-on-failure -j2 || failed=1
 }
 
 run_wine() {
   echo "== end-to-end tests under Wine"
-  source scripts/wine-env.sh
-  source scripts/xvfb-env.sh
-  wine_start_services
+  prepare_wine
   local pass=0 fail=0
   for t in tests/wine/*_test.sh; do
     [ -e "$t" ] || continue
