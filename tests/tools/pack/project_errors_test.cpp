@@ -147,11 +147,11 @@ TEST(PackBuildErrors, FailedWriteLeavesNoHalfFile) {
     p.scratch.Write("show.exe", "the previous build");
     const std::string project = Project(R"("files": [{"path": "docs/readme.txt"}])");
     Result<ProjectPlan> plan = PlanProject(project, p.scratch.File("show.json"), {});
-    ASSERT_TRUE(plan.ok()) << plan.error();
+    ASSERT_TRUE(plan.ok()) << plan.error().message();
     std::filesystem::remove(p.scratch.File("docs/readme.txt"));
     Result<WriteSummary> written = WritePackage(plan.value(), p.Package());
     ASSERT_FALSE(written.ok());
-    EXPECT_NE(written.error().find("files[0]"), std::string::npos) << written.error();
+    EXPECT_NE(written.error().message().find("files[0]"), std::string::npos) << written.error().message();
     EXPECT_EQ(ReadFile(p.Package()), "the previous build");
     EXPECT_FALSE(Exists(PartialPathFor(p.Package())));
 }

@@ -107,8 +107,8 @@ int UsageError(std::ostream& err, std::string_view command, const std::string& m
     return kUsage;
 }
 
-int Fail(std::ostream& err, const std::string& message) {
-    err << "kestrova-pack: error: " << message << "\n";
+int ReportFailure(std::ostream& err, const Error& error) {
+    err << "kestrova-pack: error: " << error.message() << "\n";
     return kFailed;
 }
 
@@ -150,15 +150,15 @@ std::string_view Extension(std::string_view path) {
 int RunBuild(const Arguments& a, std::ostream& out, std::ostream& err) {
     const std::string& projectPath = a.positional[0];
     std::optional<uint64_t> size = FileSize(projectPath);
-    if (!size) return Fail(err, "project file not found: " + projectPath);
-    if (*size > kMaxProjectFileBytes) return Fail(err, "project file " + projectPath + " is too large to be one");
+    if (!size) return ReportFailure(err, Fail("project file not found: " + projectPath));
+    if (*size > kMaxProjectFileBytes) return ReportFailure(err, Fail("project file " + projectPath + " is too large to be one"));
     std::optional<std::string> text = ReadWholeFile(projectPath);
-    if (!text) return Fail(err, "cannot read the project file " + projectPath);
+    if (!text) return ReportFailure(err, Fail("cannot read the project file " + projectPath));
 
     PlanOptions options;
     if (a.helpers) options.helpersFolder = *a.helpers;
     Result<ProjectPlan> plan = PlanProject(*text, projectPath, options);
-    if (!plan) return Fail(err, plan.error());
+    if (!plan) return ReportFailure(err, plan.error());
     for (const std::string& note : plan->notes) err << "kestrova-pack: note: " << note << "\n";
     const bool scrFile = EqualsNoCase(Extension(*a.output), "scr");
     if (plan->settings.IsScreenSaver == 1 && !scrFile) {
@@ -166,7 +166,7 @@ int RunBuild(const Arguments& a, std::ostream& out, std::ostream& err) {
     }
 
     Result<WriteSummary> written = WritePackage(plan.value(), *a.output);
-    if (!written) return Fail(err, written.error());
+    if (!written) return ReportFailure(err, written.error());
     out << "wrote " << *a.output << ": " << written->fileSize << " bytes, stub " << written->stubSize << " bytes, "
         << written->entries.size() << " packed files\n";
     return kOk;
@@ -175,15 +175,15 @@ int RunBuild(const Arguments& a, std::ostream& out, std::ostream& err) {
 int RunListOrInspect(const CommandSpec& spec, const Arguments& a, std::ostream& out, std::ostream& err) {
     const std::string& path = a.positional[0];
     InputFile file;
-    if (!file.Open(path)) return Fail(err, "cannot open " + path);
+    if (!file.Open(path)) return ReportFailure(err, Fail("cannot open " + path));
     Result<PackageView> package = ReadPackage(file);
-    if (!package) return Fail(err, path + ": " + package.error());
+    if (!package) return ReportFailure(err, package.error().Within(path));
     if (spec.name == "list") {
         out << (a.json ? ListingJson(package.value()) : FormatListing(package.value()));
         return kOk;
     }
     Result<std::optional<DescriptionText>> description = ReadDescription(file, package.value());
-    if (!description) return Fail(err, path + ": " + description.error());
+    if (!description) return ReportFailure(err, description.error().Within(path));
     out << (a.json ? InspectionJson(package.value(), description.value())
                    : FormatInspection(package.value(), description.value()));
     return kOk;
@@ -193,7 +193,7 @@ int RunExtract(const Arguments& a, std::ostream& out, std::ostream& err) {
     ExtractOptions options;
     options.raw = a.raw;
     Result<ExtractReport> report = ExtractPackage(a.positional[0], *a.output, options);
-    if (!report) return Fail(err, a.positional[0] + ": " + report.error());
+    if (!report) return ReportFailure(err, report.error().Within(a.positional[0]));
     for (const std::string& path : report->written) out << "wrote " << path << "\n";
     for (const std::string& problem : report->problems) err << "kestrova-pack: error: " << problem << "\n";
     return report->problems.empty() ? kOk : kFailed;

@@ -100,9 +100,9 @@ Status CheckRecordValue(const RecordKey& key, std::string_view value) {
     const std::string name(key.name);
     for (char c : value) {
         if (c == '\0' || c == '\r' || c == '\n') {
-            return Failure{"key " + name + ": a value may not hold NUL, CR or LF (they end fields and records)"};
+            return Fail("key " + name + ": a value may not hold NUL, CR or LF (they end fields and records)");
         }
-        if (c == '\x01') return Failure{"key " + name + ": a value may not hold the character of code 1"};
+        if (c == '\x01') return Fail("key " + name + ": a value may not hold the character of code 1");
     }
     int32_t number = 0;
     size_t count = 0;
@@ -111,29 +111,29 @@ Status CheckRecordValue(const RecordKey& key, std::string_view value) {
         return Success();
     case V::Number:
         if (ParseInt32(value, number)) return Success();
-        return Failure{"key " + name + " needs a 32-bit whole number, not \"" + std::string(value) + "\""};
+        return Fail("key " + name + " needs a 32-bit whole number, not \"" + std::string(value) + "\"");
     case V::Flag:
         if (value == "0" || value == "1") return Success();
-        return Failure{"key " + name + " is a flag and must be 0 or 1, not \"" + std::string(value) + "\""};
+        return Fail("key " + name + " is a flag and must be 0 or 1, not \"" + std::string(value) + "\"");
     case V::Zoom:
         if (EqualsNoCase(value, "MAX SIZE") || ParseInt32(value, number)) return Success();
-        return Failure{"key " + name + " needs a whole number or \"MAX SIZE\", not \"" + std::string(value) + "\""};
+        return Fail("key " + name + " needs a whole number or \"MAX SIZE\", not \"" + std::string(value) + "\"");
     case V::Points:
         if (!ParseIntegerList(value, count) || count % 2 != 0 || count < 4) {
-            return Failure{"key " + name + " needs x,y pairs of whole numbers, at least two points"};
+            return Fail("key " + name + " needs x,y pairs of whole numbers, at least two points");
         }
         return Success();
     case V::Rects:
         if (!ParseIntegerList(value, count) || count % 4 != 0 || count < 4) {
-            return Failure{"key " + name + " needs whole numbers, four for each rectangle"};
+            return Fail("key " + name + " needs whole numbers, four for each rectangle");
         }
         return Success();
     case V::EventType:
         for (std::string_view word : kEventTypes) {
             if (word == value) return Success();
         }
-        return Failure{"key " + name + ": unknown event type \"" + std::string(value) + "\"" +
-                       DidYouMean(value, kEventTypes)};
+        return Fail("key " + name + ": unknown event type \"" + std::string(value) + "\"" +
+                    DidYouMean(value, kEventTypes));
     case V::FileName:
         return Success();  // checked as a package name by the caller
     }

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/pack/packlib/result.h"
+#include "base/result.h"
 
 namespace kestrova::pack {
 

@@ -25,12 +25,12 @@ bool IsDeviceName(std::string_view name) {
 
 Status WriteEntry(InputFile& package, const PackedEntryView& e, bool expand, const std::string& target) {
     OutputFile out;
-    if (!out.Create(target)) return Failure{"cannot create " + target};
+    if (!out.Create(target)) return Fail("cannot create " + target);
     ByteSink sink = [&out](std::span<const uint8_t> bytes) { return out.Write(bytes); };
     const uint64_t size = static_cast<uint64_t>(e.entry.Size);
     Status s = expand ? InflateRange(package, e.offset, size, sink) : CopyRange(package, e.offset, size, sink);
     const bool closed = out.Close();
-    if (s && !closed) s = Failure{"the output could not be written"};
+    if (s && !closed) s = Fail("the output could not be written");
     if (!s) RemoveFile(target);  // no half file left behind
     return s;
 }
@@ -50,14 +50,13 @@ std::string UnsafeNameReason(std::string_view name) {
 Result<ExtractReport> ExtractPackage(std::string_view packagePath, std::string_view folder,
                                      const ExtractOptions& options) {
     InputFile package;
-    if (!package.Open(packagePath)) return Failure{"cannot open " + std::string(packagePath)};
-    Result<PackageView> view = ReadPackage(package);
-    if (!view) return view.TakeFailure();
-    if (!PathExists(folder) && !CreateFolder(folder)) return Failure{"cannot create the folder " + std::string(folder)};
+    if (!package.Open(packagePath)) return Fail("cannot open " + std::string(packagePath));
+    TRY_ASSIGN(const PackageView view, ReadPackage(package));
+    if (!PathExists(folder) && !CreateFolder(folder)) return Fail("cannot create the folder " + std::string(folder));
 
     ExtractReport report;
     std::vector<std::string> targets;  // upper-cased, to refuse a second entry landing on the same file
-    for (const PackedEntryView& e : view->entries) {
+    for (const PackedEntryView& e : view.entries) {
         const std::string label = "entry " + std::to_string(e.index) + " (" + HostText(e.entry.FileName) + ")";
         const bool compressed = !e.entry.FileName.empty() && e.entry.FileName.back() == '$';
         const bool expand = compressed && !options.raw;
@@ -88,7 +87,7 @@ Result<ExtractReport> ExtractPackage(std::string_view packagePath, std::string_v
         }
         targets.push_back(key);
         if (Status s = WriteEntry(package, e, expand, target); !s) {
-            report.problems.push_back(label + ": " + s.error());
+            report.problems.push_back(s.error().Within(label).message());
             continue;
         }
         report.written.push_back(target);

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/pack/packlib/result.h"
+#include "base/result.h"
 
 namespace kestrova::pack {
 

@@ -10,7 +10,7 @@
 #include "platform/files.h"
 #include "startup/package_directory.h"
 #include "startup/settings_record.h"
-#include "tools/pack/packlib/result.h"
+#include "base/result.h"
 
 namespace kestrova::pack {
 

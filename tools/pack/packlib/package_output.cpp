@@ -42,13 +42,13 @@ private:
 
 Status WriteEntry(const PlannedEntry& entry, CountingOutput& out) {
     if (entry.sourcePath.empty()) {
-        if (!out.Write(entry.content)) return Failure{"the output could not be written"};
+        if (!out.Write(entry.content)) return Fail("the output could not be written");
         return Success();
     }
     InputFile in;
-    if (!in.Open(entry.sourcePath)) return Failure{"cannot read " + entry.sourcePath};
+    if (!in.Open(entry.sourcePath)) return Fail("cannot read " + entry.sourcePath);
     Status s = entry.compress ? DeflateFile(in, out.Sink()) : CopyRange(in, 0, in.Size(), out.Sink());
-    if (!s) return Failure{entry.sourcePath + ": " + s.error()};
+    if (!s) return s.error().Within(entry.sourcePath);
     return Success();
 }
 
@@ -57,21 +57,21 @@ Result<WriteSummary> WriteAll(const ProjectPlan& plan, OutputFile& file) {
     WriteSummary summary;
 
     InputFile stub;
-    if (!stub.Open(plan.stubPath)) return Failure{"player stub not found: " + plan.stubPath};
+    if (!stub.Open(plan.stubPath)) return Fail("player stub not found: " + plan.stubPath);
     if (Status s = CopyRange(stub, 0, stub.Size(), out.Sink()); !s)
-        return Failure{"player stub " + plan.stubPath + ": " + s.error()};
+        return s.error().Within("player stub " + plan.stubPath);
     summary.stubSize = out.Written();
 
     std::vector<DirectoryEntry> directory;
     directory.push_back({"DAT", static_cast<int32_t>(summary.stubSize), std::string(kSettingsEntryName), {}, {}});
     const std::vector<uint8_t> record = EncodeSettingsRecord(plan.settings);
-    if (!out.Write(record)) return Failure{"the output could not be written"};
+    if (!out.Write(record)) return Fail("the output could not be written");
 
     for (const PlannedEntry& entry : plan.entries) {
         const uint64_t start = out.Written();
         if (Status s = WriteEntry(entry, out); !s) {
-            if (out.TooLarge()) return Failure{"the package would reach 2 GiB, more than the player can address"};
-            return Failure{entry.origin + ": " + s.error()};
+            if (out.TooLarge()) return Fail("the package would reach 2 GiB, more than the player can address");
+            return s.error().Within(entry.origin);
         }
         const uint64_t size = out.Written() - start;
         directory.push_back({entry.kind, static_cast<int32_t>(size), entry.name, {}, entry.subfolder});
@@ -80,8 +80,8 @@ Result<WriteSummary> WriteAll(const ProjectPlan& plan, OutputFile& file) {
 
     const std::string directoryText = ScrambleBytes(FormatDirectoryText(directory));
     if (!out.Write(directoryText) || !out.Write(FormatTrailer(directoryText.size()))) {
-        if (out.TooLarge()) return Failure{"the package would reach 2 GiB, more than the player can address"};
-        return Failure{"the output could not be written"};
+        if (out.TooLarge()) return Fail("the package would reach 2 GiB, more than the player can address");
+        return Fail("the output could not be written");
     }
     summary.fileSize = out.Written();
     return summary;
@@ -96,17 +96,17 @@ std::string PartialPathFor(std::string_view outputPath) {
 Result<WriteSummary> WritePackage(const ProjectPlan& plan, std::string_view outputPath) {
     const std::string partial = PartialPathFor(outputPath);
     OutputFile file;
-    if (!file.Create(partial)) return Failure{"cannot create " + partial};
+    if (!file.Create(partial)) return Fail("cannot create " + partial);
     Result<WriteSummary> result = WriteAll(plan, file);
     const bool closed = file.Close();
     if (!result || !closed) {
         RemoveFile(partial);
         if (!result) return result;
-        return Failure{"the output could not be written: " + partial};
+        return Fail("the output could not be written: " + partial);
     }
     if (!RenameReplacing(partial, outputPath)) {
         RemoveFile(partial);
-        return Failure{"cannot replace " + std::string(outputPath)};
+        return Fail("cannot replace " + std::string(outputPath));
     }
     return result;
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tools/pack/packlib/project_plan.h"
-#include "tools/pack/packlib/result.h"
+#include "base/result.h"
 
 namespace kestrova::pack {
 

@@ -52,7 +52,7 @@ Status CheckUnknownKeys(const Json& object, std::span<const std::string_view> kn
         bool found = false;
         for (std::string_view k : known) found = found || k == it.key();
         if (!found) {
-            return Failure{std::string(where) + ": unknown key " + Quoted(it.key()) + DidYouMean(it.key(), known)};
+            return Fail(std::string(where) + ": unknown key " + Quoted(it.key()) + DidYouMean(it.key(), known));
         }
     }
     return Success();
@@ -93,39 +93,37 @@ private:
 };
 
 Result<std::string> Planner::PackageText(const Json& value, const std::string& where) const {
-    if (!value.is_string()) return Failure{where + " needs a text, not " + TypeName(value)};
+    if (!value.is_string()) return Fail(where + " needs a text, not " + TypeName(value));
     std::string bad;
     std::optional<std::string> text = ToPackageText(value.get_ref<const std::string&>(), m_encoding, &bad);
-    if (!text) return Failure{where + ": the text holds " + bad + ", which the package's 8-bit text cannot store"};
+    if (!text) return Fail(where + ": the text holds " + bad + ", which the package's 8-bit text cannot store");
     return *text;
 }
 
 Result<std::string> Planner::SourceFile(const std::string& utf8Path, const std::string& where) const {
-    if (utf8Path.empty()) return Failure{where + ": the path is empty"};
+    if (utf8Path.empty()) return Fail(where + ": the path is empty");
     std::optional<std::string> host = HostPathFromUtf8(utf8Path);
-    if (!host) return Failure{where + ": the path " + Quoted(utf8Path) + " cannot be spelt in this system's code page"};
+    if (!host) return Fail(where + ": the path " + Quoted(utf8Path) + " cannot be spelt in this system's code page");
     const std::string path = JoinHostPath(m_projectFolder, *host);
     std::optional<uint64_t> size = FileSize(path);
     if (!size)
-        return Failure{where + ": file not found: " + utf8Path +
-                       (path != utf8Path ? " (looked for " + path + ")" : "")};
+        return Fail(where + ": file not found: " + utf8Path +
+                    (path != utf8Path ? " (looked for " + path + ")" : ""));
     if (*size > kMaxEntryBytes)
-        return Failure{where + ": " + utf8Path + " is larger than 2 GiB, more than a package entry can hold"};
+        return Fail(where + ": " + utf8Path + " is larger than 2 GiB, more than a package entry can hold");
     return path;
 }
 
 Result<bool> Planner::Flag(const Json& object, const char* key, const std::string& where) const {
     auto it = object.find(key);
     if (it == object.end()) return false;
-    if (!it->is_boolean()) return Failure{where + ": " + key + " must be true or false"};
+    if (!it->is_boolean()) return Fail(where + ": " + key + " must be true or false");
     return it->get<bool>();
 }
 
 Status Planner::AddSourceEntry(PlannedEntry entry, const std::string& utf8Path) {
-    Result<std::string> source = SourceFile(utf8Path, entry.origin);
-    if (!source) return source.TakeFailure();
-    entry.sourcePath = source.value();
-    if (Status s = CheckEntryName(entry.name, entry.origin); !s) return s;
+    TRY_ASSIGN(entry.sourcePath, SourceFile(utf8Path, entry.origin));
+    TRY(CheckEntryName(entry.name, entry.origin));
     if (entry.compress) {
         entry.kind += "$";
         entry.name += "$";
@@ -136,16 +134,16 @@ Status Planner::AddSourceEntry(PlannedEntry entry, const std::string& utf8Path) 
 
 Status Planner::ReadStub(const Json& root) {
     auto it = root.find("stub");
-    if (it == root.end()) return Failure{"the project file names no player stub (key \"stub\")"};
-    if (!it->is_string()) return Failure{"stub needs a path text, not " + TypeName(*it)};
+    if (it == root.end()) return Fail("the project file names no player stub (key \"stub\")");
+    if (!it->is_string()) return Fail("stub needs a path text, not " + TypeName(*it));
     const std::string& utf8 = it->get_ref<const std::string&>();
     std::optional<std::string> host = HostPathFromUtf8(utf8);
-    if (!host) return Failure{"stub: the path " + Quoted(utf8) + " cannot be spelt in this system's code page"};
+    if (!host) return Fail("stub: the path " + Quoted(utf8) + " cannot be spelt in this system's code page");
     m_plan.stubPath = JoinHostPath(m_projectFolder, *host);
     std::optional<uint64_t> size = FileSize(m_plan.stubPath);
-    if (!size) return Failure{"player stub not found: " + m_plan.stubPath};
+    if (!size) return Fail("player stub not found: " + m_plan.stubPath);
     if (*size > kMaxEntryBytes - kSettingsRecordSize)
-        return Failure{"player stub " + m_plan.stubPath + " is too large"};
+        return Fail("player stub " + m_plan.stubPath + " is too large");
     return Success();
 }
 
@@ -156,42 +154,40 @@ Result<int64_t> WholeNumber(const Json& v, const SettingsField& field) {
     if (v.is_number_unsigned()) {
         const uint64_t u = v.get<uint64_t>();
         if (u > static_cast<uint64_t>(INT32_MAX)) {
-            return Failure{"settings field " + name + ": " + v.dump() + " does not fit a 32-bit signed number"};
+            return Fail("settings field " + name + ": " + v.dump() + " does not fit a 32-bit signed number");
         }
         return static_cast<int64_t>(u);
     }
     if (v.is_number_integer()) return v.get<int64_t>();
     if (v.is_number_float()) {
         const double d = v.get<double>();
-        if (std::floor(d) != d) return Failure{"settings field " + name + " needs a whole number, not " + v.dump()};
+        if (std::floor(d) != d) return Fail("settings field " + name + " needs a whole number, not " + v.dump());
         if (d < INT32_MIN || d > INT32_MAX) {
-            return Failure{"settings field " + name + ": " + v.dump() + " does not fit a 32-bit signed number"};
+            return Fail("settings field " + name + ": " + v.dump() + " does not fit a 32-bit signed number");
         }
         return static_cast<int64_t>(d);
     }
-    return Failure{"settings field " + name + " needs a number" + (flag ? std::string(" (0 or 1)") : "") + ", not " +
-                   TypeName(v)};
+    return Fail("settings field " + name + " needs a number" + (flag ? std::string(" (0 or 1)") : "") + ", not " +
+                TypeName(v));
 }
 
 Status Planner::ReadSettings(const Json& root) {
     m_plan.settings = DefaultSettings();
     auto it = root.find("settings");
     if (it == root.end()) return Success();
-    if (!it->is_object()) return Failure{"settings needs an object of field names and values"};
+    if (!it->is_object()) return Fail("settings needs an object of field names and values");
     const std::vector<std::string_view> names = SettingsFieldNames();
     for (auto field = it->begin(); field != it->end(); ++field) {
         const SettingsField* f = FindSettingsField(field.key());
-        if (!f) return Failure{"unknown settings field " + Quoted(field.key()) + DidYouMean(field.key(), names)};
+        if (!f) return Fail("unknown settings field " + Quoted(field.key()) + DidYouMean(field.key(), names));
         if (f->kind == SettingsFieldKind::Number) {
-            Result<int64_t> n = WholeNumber(field.value(), *f);
-            if (!n) return n.TakeFailure();
-            if (Status s = CheckNumberSetting(*f, n.value()); !s) return s;
-            m_plan.settings.*f->number = static_cast<int32_t>(n.value());
+            TRY_ASSIGN(const int64_t n, WholeNumber(field.value(), *f));
+            TRY(CheckNumberSetting(*f, n));
+            m_plan.settings.*f->number = static_cast<int32_t>(n);
         } else {
-            Result<std::string> text = PackageText(field.value(), "settings field " + field.key());
-            if (!text) return text.TakeFailure();
-            if (Status s = CheckTextSetting(*f, text.value()); !s) return s;
-            m_plan.settings.*f->text = text.value();
+            TRY_ASSIGN(std::string text, PackageText(field.value(), "settings field " + field.key()));
+            TRY(CheckTextSetting(*f, text));
+            m_plan.settings.*f->text = std::move(text);
         }
         m_given.insert(field.key());
     }
@@ -210,31 +206,27 @@ Status Planner::ReadMovie(const Json& root) {
     if (it->is_string()) {
         path = it->get<std::string>();
     } else if (it->is_object()) {
-        if (Status s = CheckUnknownKeys(*it, kMovieKeys, "movie"); !s) return s;
+        TRY(CheckUnknownKeys(*it, kMovieKeys, "movie"));
         auto p = it->find("path");
-        if (p == it->end() || !p->is_string()) return Failure{"movie needs \"path\", the movie file"};
+        if (p == it->end() || !p->is_string()) return Fail("movie needs \"path\", the movie file");
         path = p->get<std::string>();
         if (auto n = it->find("name"); n != it->end()) nameValue = *n;
-        Result<bool> compress = Flag(*it, "compressed", "movie");
-        if (!compress) return compress.TakeFailure();
-        entry.compress = compress.value();
+        TRY_ASSIGN(entry.compress, Flag(*it, "compressed", "movie"));
     } else {
-        return Failure{"movie needs a path text or an object with \"path\""};
+        return Fail("movie needs a path text or an object with \"path\"");
     }
     if (nameValue.is_null()) nameValue = HostFileNameOf(path);
-    Result<std::string> name = PackageText(nameValue, "movie name");
-    if (!name) return name.TakeFailure();
-    entry.name = name.value();
-    if (Status s = AddSourceEntry(std::move(entry), path); !s) return s;
+    TRY_ASSIGN(entry.name, PackageText(nameValue, "movie name"));
+    TRY(AddSourceEntry(std::move(entry), path));
 
     const std::string movieFile = m_plan.entries.back().ExpandedName();
     if (movieFile.size() > 64) {
-        return Failure{"movie: the name " + Quoted(movieFile) + " has " + std::to_string(movieFile.size()) +
-                       " characters; MovieFile holds at most 64"};
+        return Fail("movie: the name " + Quoted(movieFile) + " has " + std::to_string(movieFile.size()) +
+                    " characters; MovieFile holds at most 64");
     }
     if (Given("MovieFile") && Trim(m_plan.settings.MovieFile) != movieFile) {
-        return Failure{"settings field MovieFile (" + Quoted(Trim(m_plan.settings.MovieFile)) +
-                       ") contradicts the main movie " + Quoted(movieFile) + "; leave MovieFile out"};
+        return Fail("settings field MovieFile (" + Quoted(Trim(m_plan.settings.MovieFile)) +
+                    ") contradicts the main movie " + Quoted(movieFile) + "; leave MovieFile out");
     }
     m_plan.settings.MovieFile = movieFile;
     return Success();
@@ -243,27 +235,23 @@ Status Planner::ReadMovie(const Json& root) {
 Status Planner::ReadFiles(const Json& root) {
     auto it = root.find("files");
     if (it == root.end()) return Success();
-    if (!it->is_array()) return Failure{"files needs a list of objects"};
+    if (!it->is_array()) return Fail("files needs a list of objects");
     for (size_t i = 0; i < it->size(); ++i) {
         const Json& f = (*it)[i];
         const std::string where = "files[" + std::to_string(i) + "]";
-        if (!f.is_object()) return Failure{where + " needs an object with \"path\""};
-        if (Status s = CheckUnknownKeys(f, kFileKeys, where); !s) return s;
+        if (!f.is_object()) return Fail(where + " needs an object with \"path\"");
+        TRY(CheckUnknownKeys(f, kFileKeys, where));
         auto p = f.find("path");
-        if (p == f.end() || !p->is_string()) return Failure{where + " needs \"path\", the file to pack"};
+        if (p == f.end() || !p->is_string()) return Fail(where + " needs \"path\", the file to pack");
         const std::string path = p->get<std::string>();
 
         PlannedEntry entry;
         entry.origin = where;
         Json nameValue = f.contains("name") ? f["name"] : Json(HostFileNameOf(path));
-        Result<std::string> name = PackageText(nameValue, where + " name");
-        if (!name) return name.TakeFailure();
-        entry.name = name.value();
+        TRY_ASSIGN(entry.name, PackageText(nameValue, where + " name"));
 
         if (auto k = f.find("kind"); k != f.end()) {
-            Result<std::string> kind = PackageText(*k, where + " kind");
-            if (!kind) return kind.TakeFailure();
-            entry.kind = kind.value();
+            TRY_ASSIGN(entry.kind, PackageText(*k, where + " kind"));
         } else {
             // The extension in capitals ("TXT", "DLL"), as the player's own kinds are; "FILE" without one.
             const size_t dot = entry.name.rfind('.');
@@ -271,27 +259,24 @@ Status Planner::ReadFiles(const Json& root) {
                 dot == std::string::npos || dot + 1 == entry.name.size() ? "FILE" : ToUpper(entry.name.substr(dot + 1));
         }
         if (entry.kind.empty() || entry.kind.find_first_of(std::string_view(",\0\r\n", 4)) != std::string::npos) {
-            return Failure{where + ": the kind " + Quoted(entry.kind) + " must be a non-empty word without \",\""};
+            return Fail(where + ": the kind " + Quoted(entry.kind) + " must be a non-empty word without \",\"");
         }
         if (entry.kind.back() == '$') {
-            return Failure{where + ": the kind " + Quoted(entry.kind) +
-                           " ends in \"$\"; ask for \"compressed\": true instead"};
+            return Fail(where + ": the kind " + Quoted(entry.kind) +
+                        " ends in \"$\"; ask for \"compressed\": true instead");
         }
 
-        Result<bool> compress = Flag(f, "compressed", where);
-        if (!compress) return compress.TakeFailure();
-        entry.compress = compress.value();
+        TRY_ASSIGN(entry.compress, Flag(f, "compressed", where));
 
         if (auto sub = f.find("subfolder"); sub != f.end()) {
-            Result<std::string> subfolder = PackageText(*sub, where + " subfolder");
-            if (!subfolder) return subfolder.TakeFailure();
-            if (!IsPlainFileName(subfolder.value())) {
-                return Failure{where + ": the subfolder " + Quoted(subfolder.value()) +
-                               " is not a plain folder name (one name, no \"\\\", \"/\", \":\" or \"..\")"};
+            TRY_ASSIGN(std::string subfolder, PackageText(*sub, where + " subfolder"));
+            if (!IsPlainFileName(subfolder)) {
+                return Fail(where + ": the subfolder " + Quoted(subfolder) +
+                            " is not a plain folder name (one name, no \"\\\", \"/\", \":\" or \"..\")");
             }
-            entry.subfolder = subfolder.value();
+            entry.subfolder = subfolder;
         }
-        if (Status s = AddSourceEntry(std::move(entry), path); !s) return s;
+        TRY(AddSourceEntry(std::move(entry), path));
     }
     return Success();
 }
@@ -302,7 +287,7 @@ Result<std::string> RecordText(const Json& v, const std::string& where, TextEnco
     if (v.is_string()) {
         std::string bad;
         std::optional<std::string> text = ToPackageText(v.get_ref<const std::string&>(), encoding, &bad);
-        if (!text) return Failure{where + ": the text holds " + bad + ", which the package's 8-bit text cannot store"};
+        if (!text) return Fail(where + ": the text holds " + bad + ", which the package's 8-bit text cannot store");
         return *text;
     }
     if (v.is_boolean()) return std::string(v.get<bool>() ? "1" : "0");
@@ -310,7 +295,7 @@ Result<std::string> RecordText(const Json& v, const std::string& where, TextEnco
     if (v.is_array()) {
         std::string joined;
         for (size_t i = 0; i < v.size(); ++i) {
-            if (v[i].is_array() || v[i].is_object()) return Failure{where + ": list items must be numbers or texts"};
+            if (v[i].is_array() || v[i].is_object()) return Fail(where + ": list items must be numbers or texts");
             Result<std::string> item = RecordText(v[i], where, encoding);
             if (!item) return item;
             if (i > 0) joined += ",";
@@ -318,21 +303,21 @@ Result<std::string> RecordText(const Json& v, const std::string& where, TextEnco
         }
         return joined;
     }
-    return Failure{where + " needs a text, a whole number, true/false or a list, not " + std::string(v.type_name()) +
-                   (v.is_number_float() ? " " + v.dump() : "")};
+    return Fail(where + " needs a text, a whole number, true/false or a list, not " + std::string(v.type_name()) +
+                (v.is_number_float() ? " " + v.dump() : ""));
 }
 
 Status Planner::ReadRecord(const Json& record, const std::string& where) {
-    if (!record.is_object()) return Failure{where + " needs an object with \"kind\""};
+    if (!record.is_object()) return Fail(where + " needs an object with \"kind\"");
     auto kindIt = record.find("kind");
     if (kindIt == record.end() || !kindIt->is_string())
-        return Failure{where + " needs \"kind\" (AUDIO, EVENT, PLUGIN, ...)"};
+        return Fail(where + " needs \"kind\" (AUDIO, EVENT, PLUGIN, ...)");
     const std::string kindName = kindIt->get<std::string>();
     const RecordKind* kind = FindRecordKind(kindName);
     if (!kind) {
         std::vector<std::string_view> kinds;
         for (const RecordKind& k : RecordKinds()) kinds.push_back(k.kind);
-        return Failure{where + ": unknown record kind " + Quoted(kindName) + DidYouMean(kindName, kinds)};
+        return Fail(where + ": unknown record kind " + Quoted(kindName) + DidYouMean(kindName, kinds));
     }
     const std::string label = where + " (" + kindName + ")";
 
@@ -347,58 +332,54 @@ Status Planner::ReadRecord(const Json& record, const std::string& where) {
         if (toolKey) continue;
         const RecordKey* key = FindRecordKey(*kind, it.key());
         if (!key) {
-            return Failure{label + ": unknown key " + Quoted(it.key()) + " for " + kindName +
-                           DidYouMean(it.key(), keyNames)};
+            return Fail(label + ": unknown key " + Quoted(it.key()) + " for " + kindName +
+                        DidYouMean(it.key(), keyNames));
         }
-        Result<std::string> value = RecordText(it.value(), label + " " + std::string(key->name), m_encoding);
-        if (!value) return value.TakeFailure();
-        if (Status s = CheckRecordValue(*key, value.value()); !s) return Failure{label + ": " + s.error()};
+        TRY_ASSIGN(std::string value, RecordText(it.value(), label + " " + std::string(key->name), m_encoding));
+        if (Status s = CheckRecordValue(*key, value); !s) return s.error().Within(label);
         for (const auto& field : out.fields) {
             if (field.first == key->name)
-                return Failure{label + ": the key " + std::string(key->name) + " is given twice"};
+                return Fail(label + ": the key " + std::string(key->name) + " is given twice");
         }
         if (key->name == "NAME" && it.value().is_string()) nameUtf8 = it.value().get<std::string>();
-        out.fields.emplace_back(std::string(key->name), value.value());
+        out.fields.emplace_back(std::string(key->name), std::move(value));
     }
     const std::string name = out.Value("NAME");
-    if (name.empty()) return Failure{label + " needs NAME"};
+    if (name.empty()) return Fail(label + " needs NAME");
 
-    Result<bool> compress = Flag(record, "compressed", label);
-    if (!compress) return compress.TakeFailure();
+    TRY_ASSIGN(const bool compress, Flag(record, "compressed", label));
     auto fileIt = record.find("file");
-    if (fileIt != record.end() && !fileIt->is_string()) return Failure{label + ": file needs a path text"};
+    if (fileIt != record.end() && !fileIt->is_string()) return Fail(label + ": file needs a path text");
 
     if (kindName == "PLUGIN") {
         // The player installs TempDir\NAME, so the DLL is packed under NAME in the working folder itself.
         PlannedEntry entry;
         entry.kind = std::string(kind->packedEntryKind);
         entry.name = name;
-        entry.compress = compress.value();
+        entry.compress = compress;
         entry.origin = label;
         const std::string source = fileIt != record.end() ? fileIt->get<std::string>() : nameUtf8;
-        if (Status s = AddSourceEntry(std::move(entry), source); !s) return s;
+        TRY(AddSourceEntry(std::move(entry), source));
     } else if (fileIt != record.end()) {
         if (kind->packedEntryKind.empty())
-            return Failure{label + ": a " + kindName + " record packs no file; leave \"file\" out"};
+            return Fail(label + ": a " + kindName + " record packs no file; leave \"file\" out");
         const std::string source = fileIt->get<std::string>();
         PlannedEntry entry;
         entry.kind = std::string(kind->packedEntryKind);
-        entry.compress = compress.value();
+        entry.compress = compress;
         entry.origin = label;
-        Result<std::string> stored = PackageText(Json(HostFileNameOf(source)), label + " file name");
-        if (!stored) return stored.TakeFailure();
-        entry.name = stored.value();
+        TRY_ASSIGN(entry.name, PackageText(Json(HostFileNameOf(source)), label + " file name"));
         // A linked record's file is found as TempDir\ + the file name of its PATH.
         if (out.Value("PATH").empty()) out.fields.emplace_back("PATH", entry.name);
         if (out.Value("LINK").empty()) out.fields.emplace_back("LINK", "1");
         const std::string pathName = HostFileNameOf(out.Value("PATH"));
         if (out.Value("LINK") == "1" && !EqualsNoCase(pathName, entry.name)) {
-            return Failure{label + ": PATH names " + Quoted(pathName) + " but the packed file is " +
-                           Quoted(entry.name) + "; the player would look for " + Quoted(pathName)};
+            return Fail(label + ": PATH names " + Quoted(pathName) + " but the packed file is " +
+                        Quoted(entry.name) + "; the player would look for " + Quoted(pathName));
         }
-        if (Status s = AddSourceEntry(std::move(entry), source); !s) return s;
-    } else if (compress.value()) {
-        return Failure{label + ": \"compressed\" needs \"file\""};
+        TRY(AddSourceEntry(std::move(entry), source));
+    } else if (compress) {
+        return Fail(label + ": \"compressed\" needs \"file\"");
     }
     m_plan.records.push_back(std::move(out));
     return Success();
@@ -407,9 +388,9 @@ Status Planner::ReadRecord(const Json& record, const std::string& where) {
 Status Planner::ReadRecords(const Json& root) {
     auto it = root.find("records");
     if (it == root.end()) return Success();
-    if (!it->is_array()) return Failure{"records needs a list of objects"};
+    if (!it->is_array()) return Fail("records needs a list of objects");
     for (size_t i = 0; i < it->size(); ++i) {
-        if (Status s = ReadRecord((*it)[i], "records[" + std::to_string(i) + "]"); !s) return s;
+        TRY(ReadRecord((*it)[i], "records[" + std::to_string(i) + "]"));
     }
     return Success();
 }
@@ -428,7 +409,7 @@ Status Planner::FillDefaults() {
         s.ProjectName = base;
         const SettingsField* field = FindSettingsField("ProjectName");
         if (Status st = CheckTextSetting(*field, s.ProjectName); !st) {
-            return Failure{"the project file's name is too long for ProjectName (80 characters); set ProjectName"};
+            return Fail("the project file's name is too long for ProjectName (80 characters); set ProjectName");
         }
     }
     if (!Given("Caption")) s.Caption = Trim(s.ProjectName);
@@ -443,7 +424,7 @@ Status Planner::FillDefaults() {
 Status Planner::CheckMovieChoice() {
     const PlayerSettings& s = m_plan.settings;
     if (s.MovieExternal == 1) {
-        if (Trim(s.MovieFile).empty()) return Failure{"MovieExternal is 1 but MovieFile names no movie"};
+        if (Trim(s.MovieFile).empty()) return Fail("MovieExternal is 1 but MovieFile names no movie");
         return Success();
     }
     if (!Trim(s.MovieFile).empty()) {
@@ -452,7 +433,7 @@ Status Planner::CheckMovieChoice() {
             for (const PlannedEntry& e : m_plan.entries)
                 packed = packed || EqualsNoCase(e.ExpandedName(), Trim(s.MovieFile));
             if (!packed)
-                return Failure{"MovieFile " + Quoted(Trim(s.MovieFile)) + " is not packed (add it as \"movie\")"};
+                return Fail("MovieFile " + Quoted(Trim(s.MovieFile)) + " is not packed (add it as \"movie\")");
         }
         return Success();
     }
@@ -462,7 +443,7 @@ Status Planner::CheckMovieChoice() {
             return Success();
         }
     }
-    return Failure{"the project has no movie: name one with \"movie\""};
+    return Fail("the project has no movie: name one with \"movie\"");
 }
 
 Status Planner::AddHelpers(const Json& root) {
@@ -479,9 +460,9 @@ Status Planner::AddHelpers(const Json& root) {
     std::string folderSource = "--helpers";
     if (folder.empty()) {
         if (auto h = root.find("helpers"); h != root.end()) {
-            if (!h->is_string()) return Failure{"helpers needs a folder path text"};
+            if (!h->is_string()) return Fail("helpers needs a folder path text");
             std::optional<std::string> host = HostPathFromUtf8(h->get<std::string>());
-            if (!host) return Failure{"helpers: the path cannot be spelt in this system's code page"};
+            if (!host) return Fail("helpers: the path cannot be spelt in this system's code page");
             folder = JoinHostPath(m_projectFolder, *host);
             folderSource = "the project's \"helpers\"";
         } else {
@@ -506,15 +487,15 @@ Status Planner::AddHelpers(const Json& root) {
                 return Success();
             }
         }
-        return Failure{std::string(name) + " is needed because " + why + ", but it is not in " +
-                       (folder.empty() ? std::string(".") : folder) + " (" + folderSource +
-                       "); give the folder that holds it with --helpers DIR"};
+        return Fail(std::string(name) + " is needed because " + why + ", but it is not in " +
+                    (folder.empty() ? std::string(".") : folder) + " (" + folderSource +
+                    "); give the folder that holds it with --helpers DIR");
     };
     if (compressed) {
-        if (Status s = add(kInflateName, "entries are compressed"); !s) return s;
+        TRY(add(kInflateName, "entries are compressed"));
     }
     if (plugins) {
-        if (Status s = add(kRegisterName, "the project has plug-ins"); !s) return s;
+        TRY(add(kRegisterName, "the project has plug-ins"));
     }
     return Success();
 }
@@ -529,8 +510,8 @@ Status Planner::CheckDuplicates() const {
         const std::string key = where + ToUpper(e.ExpandedName());
         for (const auto& [other, entry] : seen) {
             if (other == key) {
-                return Failure{"duplicate entry name " + Quoted(e.ExpandedName()) + " (" + entry->origin + " and " +
-                               e.origin + ")"};
+                return Fail("duplicate entry name " + Quoted(e.ExpandedName()) + " (" + entry->origin + " and " +
+                            e.origin + ")");
             }
         }
         seen.emplace_back(key, &e);
@@ -539,22 +520,22 @@ Status Planner::CheckDuplicates() const {
 }
 
 Result<ProjectPlan> Planner::Run(const Json& root) {
-    if (!root.is_object()) return Failure{"the project file must hold one JSON object"};
-    if (Status s = CheckUnknownKeys(root, kTopKeys, "project file"); !s) return s.TakeFailure();
+    if (!root.is_object()) return Fail("the project file must hold one JSON object");
+    TRY(CheckUnknownKeys(root, kTopKeys, "project file"));
     if (auto e = root.find("textEncoding"); e != root.end()) {
         std::optional<TextEncoding> encoding =
             e->is_string() ? TextEncodingFromName(e->get<std::string>()) : std::nullopt;
-        if (!encoding) return Failure{"textEncoding must be \"windows-1252\" or \"utf-8\""};
+        if (!encoding) return Fail("textEncoding must be \"windows-1252\" or \"utf-8\"");
         m_encoding = *encoding;
     }
-    if (Status s = ReadStub(root); !s) return s.TakeFailure();
-    if (Status s = ReadSettings(root); !s) return s.TakeFailure();
-    if (Status s = ReadMovie(root); !s) return s.TakeFailure();
-    if (Status s = ReadFiles(root); !s) return s.TakeFailure();
-    if (Status s = ReadRecords(root); !s) return s.TakeFailure();
-    if (Status s = FillDefaults(); !s) return s.TakeFailure();
-    if (Status s = CheckMovieChoice(); !s) return s.TakeFailure();
-    if (Status s = AddHelpers(root); !s) return s.TakeFailure();
+    TRY(ReadStub(root));
+    TRY(ReadSettings(root));
+    TRY(ReadMovie(root));
+    TRY(ReadFiles(root));
+    TRY(ReadRecords(root));
+    TRY(FillDefaults());
+    TRY(CheckMovieChoice());
+    TRY(AddHelpers(root));
 
     PlannedEntry description;
     description.kind = std::string(kDescriptionEntryKind);
@@ -563,7 +544,7 @@ Result<ProjectPlan> Planner::Run(const Json& root) {
     description.origin = "the project description";
     m_plan.entries.push_back(std::move(description));
 
-    if (Status s = CheckDuplicates(); !s) return s.TakeFailure();
+    TRY(CheckDuplicates());
     if (m_plan.settings.IsScreenSaver == 1 && m_plan.settings.Bordered == 1 && Given("Bordered")) {
         m_plan.notes.push_back("Bordered is ignored for a screen saver");
     }
@@ -579,15 +560,15 @@ std::string PlannedEntry::ExpandedName() const {
 Status CheckEntryName(std::string_view name, std::string_view what) {
     const std::string label(what);
     if (!IsPlainFileName(name)) {
-        return Failure{label + ": " + Quoted(name) +
-                       " is not a plain file name (one name, no \"\\\", \"/\", \":\", \"..\" or drive)"};
+        return Fail(label + ": " + Quoted(name) +
+                    " is not a plain file name (one name, no \"\\\", \"/\", \":\", \"..\" or drive)");
     }
     if (name.find(',') != std::string_view::npos)
-        return Failure{label + ": the name " + Quoted(name) + " holds \",\", which the directory uses as separator"};
+        return Fail(label + ": the name " + Quoted(name) + " holds \",\", which the directory uses as separator");
     if (name.back() == '$')
-        return Failure{label + ": the name " + Quoted(name) +
-                       " ends in \"$\", which marks a compressed entry; ask for \"compressed\": true instead"};
-    if (name.size() > kMaxEntryNameLength) return Failure{label + ": the name is longer than 255 characters"};
+        return Fail(label + ": the name " + Quoted(name) +
+                    " ends in \"$\", which marks a compressed entry; ask for \"compressed\": true instead");
+    if (name.size() > kMaxEntryNameLength) return Fail(label + ": the name is longer than 255 characters");
     return Success();
 }
 
@@ -599,12 +580,12 @@ Result<ProjectPlan> PlanProject(std::string_view jsonText, std::string_view proj
         // The library's text starts with its own error code: keep what an author can act on.
         std::string what = e.what();
         if (const size_t at = what.find("parse error"); at != std::string::npos) what = what.substr(at);
-        return Failure{"the project file is not valid JSON: " + what};
+        return Fail("the project file is not valid JSON: " + what);
     }
     try {
         return Planner(projectPath, options).Run(root);
     } catch (const nlohmann::json::exception& e) {
-        return Failure{std::string("the project file has a value of the wrong type: ") + e.what()};
+        return Fail(std::string("the project file has a value of the wrong type: ") + e.what());
     }
 }
 

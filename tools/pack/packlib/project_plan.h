@@ -8,7 +8,7 @@
 
 #include "startup/settings_record.h"
 #include "tools/pack/packlib/description_records.h"
-#include "tools/pack/packlib/result.h"
+#include "base/result.h"
 
 namespace kestrova::pack {
 

@@ -74,25 +74,25 @@ PlayerSettings DefaultSettings() {
 Status CheckNumberSetting(const SettingsField& field, int64_t value) {
     const std::string name = field.name;
     if (value < INT32_MIN || value > INT32_MAX) {
-        return Failure{"settings field " + name + ": " + std::to_string(value) +
-                       " does not fit a 32-bit signed number"};
+        return Fail("settings field " + name + ": " + std::to_string(value) +
+                    " does not fit a 32-bit signed number");
     }
     const NumberRule rule = NumberRuleFor(field.name);
     if (rule.flag && value != 0 && value != 1) {
-        return Failure{"settings field " + name + " is a flag and must be 0 or 1, not " + std::to_string(value)};
+        return Fail("settings field " + name + " is a flag and must be 0 or 1, not " + std::to_string(value));
     }
     if (value < rule.min || value > rule.max) {
-        return Failure{"settings field " + name + ": " + std::to_string(value) + " is out of range (" +
-                       std::to_string(rule.min) + " to " + std::to_string(rule.max) + ")"};
+        return Fail("settings field " + name + ": " + std::to_string(value) + " is out of range (" +
+                    std::to_string(rule.min) + " to " + std::to_string(rule.max) + ")");
     }
     return Success();
 }
 
 Status CheckTextSetting(const SettingsField& field, std::string_view text) {
     if (text.size() > field.TextLength()) {
-        return Failure{"settings field " + std::string(field.name) + " holds at most " +
-                       std::to_string(field.TextLength()) + " characters, the text has " +
-                       std::to_string(text.size())};
+        return Fail("settings field " + std::string(field.name) + " holds at most " +
+                    std::to_string(field.TextLength()) + " characters, the text has " +
+                    std::to_string(text.size()));
     }
     return Success();
 }

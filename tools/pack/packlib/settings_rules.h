@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "startup/settings_record.h"
-#include "tools/pack/packlib/result.h"
+#include "base/result.h"
 
 namespace kestrova::pack {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <span>
 
-#include "tools/pack/packlib/result.h"
+#include "base/result.h"
 
 namespace kestrova {
 class InputFile;
