@@ -1,0 +1,151 @@
+#include "commands/command_dispatcher.h"
+
+#include <exception>
+
+#include "base/text.h"
+#include "commands/event_scheduler.h"
+#include "commands/movie_variables.h"
+#include "platform/trace.h"
+
+namespace kestrova {
+namespace {
+
+constexpr int32_t kStateNormal = 0;
+constexpr int32_t kStateMinimized = 1;
+constexpr int32_t kStateMaximized = 2;
+
+// Built by appending: GCC 12 warns (-Wrestrict, wrongly) about "[" + std::string(text) + "]".
+std::string Quoted(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out.append("[").append(text).append("]");
+    return out;
+}
+
+}  // namespace
+
+CommandDispatcher::CommandDispatcher(CommandContext context) : m_context(context) {}
+
+void CommandDispatcher::OnCommand(std::string_view command, std::string_view args) noexcept {
+    try {
+        Status done = DispatchCommand(command, args);
+        if (!done) Trace("command", std::string(command) + " failed: " + done.error().message());
+    } catch (const std::exception& e) {
+        Trace("command", std::string(command) + " failed: " + e.what());
+    } catch (...) {
+        Trace("command", std::string(command) + " failed");
+    }
+}
+
+Status CommandDispatcher::DispatchCommand(std::string_view command, std::string_view args) {
+    if (m_quitting || m_context.state.PreviewMode) {
+        Trace("command", Quoted(command) + " " + Quoted(args) + " ignored: " + (m_quitting ? "quitting" : "preview"));
+        return Success();
+    }
+    const CommandRow* row = FindCommand(ToUpper(command));
+    if (!row) return ToPlugins(command, args);
+    Trace("command", std::string(row->word) + " " + Quoted(args) + " -> " + CommandFamilyName(row->family));
+    return (this->*(row->run))(args);
+}
+
+Status CommandDispatcher::ToPlugins(std::string_view command, std::string_view args) {
+    Trace("command", Quoted(command) + " " + Quoted(args) + " -> plug-ins (not available yet)");
+    return Success();
+}
+
+Status CommandDispatcher::NotAvailableYet(std::string_view) {
+    Trace("command", "not available yet");
+    return Success();
+}
+
+Status CommandDispatcher::Debug(std::string_view args) {
+    m_context.host.ShowInformation(m_context.package.Settings.Caption, args);
+    return Success();
+}
+
+Status CommandDispatcher::Quit(std::string_view) {
+    m_context.host.Suicide();
+    return Success();
+}
+
+Status CommandDispatcher::RegLoad(std::string_view args) { return LoadVariableSet(m_context, args); }
+Status CommandDispatcher::RegSave(std::string_view args) { return SaveVariableSet(m_context, args); }
+Status CommandDispatcher::LoadVariables(std::string_view args) { return LoadVariablesFile(m_context, args); }
+
+Status CommandDispatcher::Sleep(std::string_view args) {
+    std::optional<int32_t> seconds = SleepSeconds(args, m_context.clock.LocalSecondsOfDay());
+    if (!seconds) return Success();
+    ICommandHost& host = m_context.host;
+    bool wasPlaying = host.IsPlaying();
+    host.StopPlay();
+    Trace("command", "sleeping " + std::to_string(*seconds) + " s");
+    m_context.clock.Sleep(static_cast<uint32_t>(*seconds) * 1000u);
+    if (wasPlaying) host.Play();
+    return Success();
+}
+
+Status CommandDispatcher::WinShow(std::string_view) {
+    m_context.host.Show();
+    return Success();
+}
+
+Status CommandDispatcher::WinHide(std::string_view) {
+    m_context.host.Hide();
+    return Success();
+}
+
+Status CommandDispatcher::WinCaption(std::string_view args) {
+    m_context.host.SetCaption(args);
+    return Success();
+}
+
+Status CommandDispatcher::Maximize(std::string_view) {
+    m_context.host.SetWindowState(kStateMaximized);
+    return Success();
+}
+
+Status CommandDispatcher::Minimize(std::string_view) {
+    m_context.host.SetWindowState(kStateMinimized);
+    return Success();
+}
+
+Status CommandDispatcher::Restore(std::string_view) {
+    m_context.host.SetWindowState(kStateNormal);
+    return Success();
+}
+
+void CommandDispatcher::InitMovieVariables() noexcept {
+    try {
+        kestrova::InitMovieVariables(m_context);
+    } catch (const std::exception& e) {
+        Trace("registry", std::string("start variables failed: ") + e.what());
+    }
+}
+
+void CommandDispatcher::SaveDefaultVariableSet() noexcept {
+    try {
+        Status saved = SaveVariableSet(m_context, kDefaultVariableSet);
+        if (!saved) Trace("registry", "saving the default set failed: " + saved.error().message());
+    } catch (const std::exception& e) {
+        Trace("registry", std::string("saving the default set failed: ") + e.what());
+    }
+}
+
+void CommandDispatcher::OnEventTimer() noexcept {
+    // An action may let the message loop run (showing or hiding the window), and with it this timer.
+    if (m_eventBusy) return;
+    m_eventBusy = true;
+    try {
+        int32_t frame = m_context.host.GetFrame();
+        CheckEvents(m_context.tables.EventTable, frame, m_context.state.MovieFrameRate,
+                    [&](std::string_view word, std::string_view args) {
+                        Trace("event", "frame " + std::to_string(frame) + ": " + std::string(word) + " " + Quoted(args));
+                        OnCommand(word, args);
+                    });
+    } catch (const std::exception& e) {
+        Trace("event", std::string("event check failed: ") + e.what());
+    }
+    m_eventBusy = false;
+}
+
+}  // namespace kestrova
