@@ -1,5 +1,5 @@
 # Kestrova: the two everyday commands are `make demo` and `make test` (see README.md).
-.PHONY: all setup build native win32 test test-native test-win32 test-wine demo bench fuzz clean
+.PHONY: all setup build native win32 test test-native test-win32 test-wine demo bench fuzz conformance clean
 
 JOBS ?= $(shell nproc)
 
@@ -37,6 +37,12 @@ bench: setup
 	@cmake --preset bench >/dev/null
 	@cmake --build build/bench -j$(JOBS)
 	@bash scripts/bench.sh
+
+# The recorded conformance suite: scores and the failures grouped by their first differing line.
+conformance: setup
+	@cmake --preset native >/dev/null
+	@cmake --build build/native --target kestrova_conformance -j$(JOBS)
+	@build/native/bin/kestrova_conformance --groups
 
 fuzz: setup
 	@bash scripts/fuzz.sh
