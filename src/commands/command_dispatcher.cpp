@@ -59,7 +59,7 @@ Status CommandDispatcher::NotAvailableYet(std::string_view) {
 }
 
 Status CommandDispatcher::Debug(std::string_view args) {
-    m_context.host.ShowInformation(m_context.package.Settings.Caption, args);
+    m_context.desktop.ShowInformation(m_context.package.Settings.Caption, args);
     return Success();
 }
 
@@ -75,7 +75,7 @@ Status CommandDispatcher::LoadVariables(std::string_view args) { return LoadVari
 Status CommandDispatcher::Sleep(std::string_view args) {
     std::optional<int32_t> seconds = SleepSeconds(args, m_context.clock.LocalSecondsOfDay());
     if (!seconds) return Success();
-    ICommandHost& host = m_context.host;
+    IPlayer& host = m_context.host;
     bool wasPlaying = host.IsPlaying();
     host.StopPlay();
     Trace("command", "sleeping " + std::to_string(*seconds) + " s");
@@ -95,22 +95,22 @@ Status CommandDispatcher::WinHide(std::string_view) {
 }
 
 Status CommandDispatcher::WinCaption(std::string_view args) {
-    m_context.host.SetCaption(args);
+    m_context.host.Caption(args);
     return Success();
 }
 
 Status CommandDispatcher::Maximize(std::string_view) {
-    m_context.host.SetWindowState(kStateMaximized);
+    m_context.host.WindowState(kStateMaximized);
     return Success();
 }
 
 Status CommandDispatcher::Minimize(std::string_view) {
-    m_context.host.SetWindowState(kStateMinimized);
+    m_context.host.WindowState(kStateMinimized);
     return Success();
 }
 
 Status CommandDispatcher::Restore(std::string_view) {
-    m_context.host.SetWindowState(kStateNormal);
+    m_context.host.WindowState(kStateNormal);
     return Success();
 }
 

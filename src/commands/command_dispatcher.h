@@ -3,12 +3,12 @@
 // actions, saved variables, and the Quitting flag. One object per run, owned by the host's side and
 // called on the user-interface thread only.
 //
-//   CommandDispatcher commands({state, package, tables, host, SystemRegistry(), SystemClock()});
+//   CommandDispatcher commands({state, package, tables, player, desktop, SystemRegistry(), SystemClock()});
 //   // FSCommand of the control -> IPlayer.OnCommand:
 //   commands.OnCommand(word, args);
 //   // the movie is loaded at start:  commands.InitMovieVariables();
 //   // tiEvent every 50 ms:           commands.OnEventTimer();
-//   // IPlayer.Suicide:               commands.SetQuitting(true);
+//   // IPlayer.Suicide:               commands.SetQuitting(true);   (a refused saver password: false)
 //   // the stop sequence:             commands.SaveDefaultVariableSet();
 
 #include <span>

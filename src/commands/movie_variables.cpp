@@ -115,7 +115,7 @@ Status LoadVariableSet(CommandContext& context, std::string_view setName) {
         RegValue stored = RegReadValue(context.registry, RegistryRoot::CurrentUser, key, item.name);
         if (!stored.IsEmpty()) ++saved;
         std::string value = stored.IsEmpty() ? item.fallback : stored.AsText();
-        if (!value.empty()) context.host.SetVariable(item.name, value);
+        if (!value.empty()) context.host.Variable(item.name, value);
     }
     Trace("registry", "loaded set \"" + std::string(setName) + "\" (" + std::to_string(items.size()) + " variables, " +
                           std::to_string(saved) + " saved) from HKEY_CURRENT_USER\\" + key);
@@ -130,21 +130,21 @@ Status LoadVariablesFile(CommandContext& context, std::string_view args) {
     std::string text = Trim(*joined);
     if (text.empty()) return Success();
     for (const std::string& piece : Split(text, "&")) {
-        context.host.SetVariable("/:" + GetField(piece, 1, "="), UrlDecode(GetField(piece, 2, "=")));
+        context.host.Variable("/:" + GetField(piece, 1, "="), UrlDecode(GetField(piece, 2, "=")));
     }
     return Success();
 }
 
 void InitMovieVariables(CommandContext& context) {
-    context.host.SetEvents(context.tables.HasEvents);
-    if (!HasDefaultVariableSet(context.tables)) context.host.SetConfigureItemVisible(false);
+    context.host.Events(context.tables.HasEvents);
+    if (!HasDefaultVariableSet(context.tables)) context.desktop.SetConfigureItemVisible(false);
     LoadVariableSet(context, kDefaultVariableSet).IgnoreError();
     const ProcessState& s = context.state;
     const std::pair<const char*, const std::string*> startVariables[] = {
         {"_level0.kvTempDir", &s.TempDir},   {"_level0.kvStartDir", &s.OrgDir}, {"_level0.kvWinTempDir", &s.WinTempDir},
         {"_level0.kvCmdLine", &s.CommandLine}, {"_level0.kvWinDir", &s.WinDir}, {"_level0.kvWinSysDir", &s.WinSysDir},
     };
-    for (const auto& [name, value] : startVariables) context.host.SetVariable(name, LongPathForm(*value));
+    for (const auto& [name, value] : startVariables) context.host.Variable(name, LongPathForm(*value));
 }
 
 std::string UrlDecode(std::string_view text) {
