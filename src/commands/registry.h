@@ -32,8 +32,8 @@ void WriteAppSetting(IRegistryStore& store, std::string_view app, std::string_vi
 // "HKEY_CURRENT_USER" and so on, for traces.
 const char* RootKeyName(RegistryRoot root);
 
-// The system's Common Files folder ("CommonFilesDir" of the current version key), as stored; empty
-// when it is missing or not a text.
+// The system's Common Files folder ("CommonFilesDir" of the current version key) as text; empty when
+// it is missing or of another type than text and integer.
 std::string CommonFilesDir(IRegistryStore& store);
 
 }  // namespace kestrova

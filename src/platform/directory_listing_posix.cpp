@@ -2,19 +2,16 @@
 
 #include <dirent.h>
 
+#include <vector>
+
 #include "base/text.h"
 #include "platform/files.h"
 
 namespace kestrova {
+namespace {
 
-std::optional<std::string> ListedEntryName(std::string_view path) {
-    std::string native = NativePath(path);
-    size_t slash = native.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : native.substr(0, slash);
-    if (folder.empty()) folder = "/";
-    std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
-    if (name.empty() || name == "." || name == "..") return std::nullopt;
-
+// The entry of folder named like name: the exact name first, else one equal without regard to case.
+std::optional<std::string> FindInFolder(const std::string& folder, const std::string& name) {
     DIR* dir = opendir(folder.c_str());
     if (!dir) return std::nullopt;
     std::optional<std::string> match;
@@ -28,6 +25,28 @@ std::optional<std::string> ListedEntryName(std::string_view path) {
     }
     closedir(dir);
     return match;
+}
+
+}  // namespace
+
+// Windows finds names without regard to case; so does this backend, folder by folder.
+std::optional<std::string> ListedEntryName(std::string_view path) {
+    std::string native = NativePath(path);
+    std::vector<std::string> names = Split(native, "/");
+    std::string folder = ".";
+    size_t first = 0;
+    if (!native.empty() && native[0] == '/') {
+        folder = "";
+        first = 1;
+    }
+    std::optional<std::string> listed;
+    for (size_t i = first; i < names.size(); ++i) {
+        if (names[i].empty() || names[i] == "." || names[i] == "..") return std::nullopt;
+        listed = FindInFolder(folder.empty() ? "/" : folder, names[i]);
+        if (!listed) return std::nullopt;
+        folder += "/" + *listed;
+    }
+    return listed;
 }
 
 }  // namespace kestrova

@@ -1,7 +1,7 @@
 #pragma once
 // A registry held in memory with the rules of the real one: names compare without regard to case,
-// values keep their stored type and bytes, sub-keys enumerate in case-blind name order (as Windows
-// and Wine keep them), values in the order they were first written. The native build's registry, and
+// values keep their stored type and bytes, sub-keys enumerate in case-blind name order and values in
+// the order they were first written, as Windows keeps them. The native build's registry, and
 // the double of unit tests.
 
 #include <cstdint>

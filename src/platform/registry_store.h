@@ -9,7 +9,8 @@
 //   - a read gives Empty when the key or value is missing or its stored type is neither text (1) nor
 //     a 32-bit integer (4); a text stored without its final NUL loses its last character;
 //   - a write creates every missing key of the path; the status is 0 or the system's error code;
-//   - values enumerate in the order they were first written; sub-keys as the backend keeps them.
+//   - names enumerate in the order the backend keeps them (Windows lists values as written and sub-keys
+//     by name; Wine lists both by name; the store in memory does as Windows).
 
 #include <cstdint>
 #include <string>
