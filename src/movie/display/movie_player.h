@@ -52,6 +52,7 @@ public:
     void GotoFrame(uint32_t frame0);
 
     MovieClip& Root() { return *m_root; }
+    const MovieClip& Root() const { return *m_root; }
     const MovieLibrary& Library() const { return *m_library; }
     uint8_t Version() const { return m_library->Version(); }
     bool Loop() const { return m_loop; }

@@ -98,6 +98,7 @@ Status ReadLineStyles(ByteReader& in, int shapeVersion, std::vector<LineStyle>& 
 Status ReadEdges(ByteReader& in, int shapeVersion, bool withStyles, Shape& shape) {
     uint32_t fillBits = 0, lineBits = 0;
     if (!in.UB(4, fillBits) || !in.UB(4, lineBits)) return Truncated("style index widths");
+    shape.styleGroups.assign(1, {});
     size_t fillBase = 0, lineBase = 0;
     size_t fillCount = withStyles ? shape.fills.size() : 1, lineCount = withStyles ? shape.lines.size() : 0;
     int32_t x = 0, y = 0;
@@ -136,6 +137,7 @@ Status ReadEdges(ByteReader& in, int shapeVersion, bool withStyles, Shape& shape
             if (newStyles && withStyles && shapeVersion >= 2) {
                 fillBase = shape.fills.size();
                 lineBase = shape.lines.size();
+                shape.styleGroups.push_back({static_cast<uint32_t>(fillBase + 1), static_cast<uint32_t>(lineBase + 1)});
                 TRY(ReadFillStyles(in, shapeVersion, shape.fills));
                 TRY(ReadLineStyles(in, shapeVersion, shape.lines));
                 fillCount = shape.fills.size() - fillBase;

@@ -87,6 +87,12 @@ struct Shape {
     std::vector<FillStyle> fills;
     std::vector<LineStyle> lines;
     std::vector<ShapeEdge> edges;
+    // Where each style array pair begins (1-based indices into fills and lines): the shape is drawn
+    // a pair at a time, its fills first, then its lines.
+    struct StyleGroup {
+        uint32_t firstFill = 1, firstLine = 1;
+    };
+    std::vector<StyleGroup> styleGroups;
 };
 
 // The shape version of a tag code: 1..4 for DefineShape..DefineShape4, 0 for other tags.

@@ -12,10 +12,11 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitUnreadable = 1;  // the movie file cannot be read
 inline constexpr int kExitUsage = 2;       // unknown command or option
 
-// `args` without the program name. Dispatches to info or trace; --help anywhere prints help.
+// `args` without the program name. Dispatches to info, trace or render; --help anywhere prints help.
 int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 int InfoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int TraceCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RenderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace kestrova::moviecli

@@ -10,6 +10,7 @@ constexpr const char* kUsage =
     "commands:\n"
     "  info FILE     header and tag summary of a movie\n"
     "  trace FILE    run a movie headless and print its trace output\n"
+    "  render FILE   run a movie headless and write the picture it shows as PNG\n"
     "\n"
     "kestrova-movie <command> --help tells more.\n";
 
@@ -28,6 +29,7 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     if (command == "info") return InfoCommand(rest, out, err);
     if (command == "trace") return TraceCommand(rest, out, err);
+    if (command == "render") return RenderCommand(rest, out, err);
     err << "kestrova-movie: unknown command \"" << command << "\"\n" << kUsage;
     return kExitUsage;
 }

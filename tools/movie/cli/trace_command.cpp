@@ -3,6 +3,7 @@
 
 #include "movie/control/movie_control.h"
 #include "movie/display/movie_player.h"
+#include "tools/movie/cli/arguments.h"
 #include "tools/movie/cli/commands.h"
 
 namespace kestrova::moviecli {
@@ -24,19 +25,6 @@ constexpr const char* kHelp =
     "Without --frames or --ms the movie runs one pass of its main timeline: as many frames as its\n"
     "header declares. The movie loops as the control's Loop does by default.\n"
     "Exit status: 0 done, 1 the file cannot be read as a movie, 2 bad arguments.\n";
-
-bool ParseCount(const std::string& text, uint32_t& out) {
-    if (text.empty()) return false;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-
-bool IsQuit(const std::string& command) {
-    if (command.size() != 4) return false;
-    std::string lower;
-    for (char c : command) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower == "quit";
-}
 
 }  // namespace
 

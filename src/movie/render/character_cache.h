@@ -1,0 +1,33 @@
+#pragma once
+// What the renderer keeps per character of a movie, made once and reused every frame: prepared
+// shapes now; decoded bitmaps, fonts and texts join them. A character that cannot be read is
+// remembered as such and drawn as nothing.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "movie/display/library.h"
+#include "movie/render/prepared_shape.h"
+
+namespace kestrova::render {
+
+class CharacterCache {
+public:
+    // Forgets everything when the library is not the one cached.
+    void UseLibrary(const display::MovieLibrary* library);
+    const display::MovieLibrary* Library() const { return m_library; }
+
+    const PreparedShape* Shape(uint16_t id);
+    // Problems met while reading characters, each once (for a diagnostic sink).
+    std::vector<std::string> TakeProblems() { return std::move(m_problems); }
+
+private:
+    const display::MovieLibrary* m_library = nullptr;
+    std::map<uint16_t, std::unique_ptr<PreparedShape>> m_shapes;  // null: unreadable
+    std::vector<std::string> m_problems;
+};
+
+}  // namespace kestrova::render

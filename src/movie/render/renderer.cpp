@@ -1,0 +1,199 @@
+#include "movie/render/renderer.h"
+
+#include <cmath>
+
+#include "movie/render/paint.h"
+#include "movie/render/stroker.h"
+
+namespace kestrova::render {
+
+namespace {
+
+constexpr double kCurveTolerance = 0.2;  // pixels
+
+void AddEdge(Rasterizer& raster, const PathEdge& e, const Transform& m) {
+    if (e.curved) raster.AddQuad(m.Apply(e.p0), m.Apply(e.control), m.Apply(e.p1), kCurveTolerance);
+    else raster.AddLine(m.Apply(e.p0), m.Apply(e.p1));
+}
+
+}  // namespace
+
+std::vector<uint8_t> Renderer::TakeMaskBuffer() {
+    std::vector<uint8_t> buffer;
+    if (!m_spareMasks.empty()) {
+        buffer = std::move(m_spareMasks.back());
+        m_spareMasks.pop_back();
+    }
+    buffer.assign(size_t(m_width) * m_height, 0);
+    return buffer;
+}
+
+void Renderer::RenderFrame(const display::MoviePlayer& player, FrameBuffer& frame, const ViewOptions& options) {
+    m_cache.UseLibrary(&player.Library());
+    m_options = options;
+    m_width = frame.Width();
+    m_height = frame.Height();
+    if (m_width == 0) return;
+    if (options.transparent) {
+        frame.Clear(Pixel{});
+    } else {
+        swf::Rgba bg = options.background.value_or(player.BackgroundColor());
+        bg.a = 255;
+        frame.Clear(Premultiply(bg));
+    }
+    const swf::Rect& stage = player.Library().Movie().Header().frame;
+    Transform view = ViewTransform(stage, m_width, m_height, options.scaleMode);
+    m_viewScale = view.LengthScale() * 20;
+    Target target;
+    target.frame = &frame;
+    DrawObject(player.Root(), view, ColorXf{}, target);
+    ReportProblems();
+}
+
+void Renderer::ReportProblems() {
+    for (auto& problem : m_cache.TakeProblems()) {
+        if (m_diagnostic) m_diagnostic(problem);
+    }
+}
+
+void Renderer::DrawObject(const display::DisplayObject& object, const Transform& parent, const ColorXf& parentColor,
+                          const Target& target) {
+    if (!object.visible) return;
+    Transform toDevice = parent * Transform::FromMatrix(object.matrix);
+    ColorXf color = parentColor * ColorXf::FromSwf(object.colorTransform);
+    // A clip layer draws its shape into a mask whatever its alpha; everything else with no alpha left is skipped.
+    if (!target.maskOut && color.HidesEverything()) return;
+    auto* clip = const_cast<display::DisplayObject&>(object).AsClip();
+    if (clip) {
+        DrawChildren(*clip, toDevice, color, target);
+        return;
+    }
+    if (const PreparedShape* shape = m_cache.Shape(object.characterId)) DrawShape(*shape, toDevice, color, target);
+}
+
+void Renderer::DrawChildren(const display::MovieClip& clip, const Transform& toDevice, const ColorXf& color,
+                            const Target& target) {
+    struct ActiveMask {
+        int32_t untilDepth;
+        std::vector<uint8_t> coverage;
+    };
+    std::vector<ActiveMask> masks;
+    auto currentMask = [&]() -> const uint8_t* { return masks.empty() ? target.mask : masks.back().coverage.data(); };
+    for (const auto& [depth, child] : clip.Children()) {
+        while (!masks.empty() && depth > masks.back().untilDepth) {
+            m_spareMasks.push_back(std::move(masks.back().coverage));
+            masks.pop_back();
+        }
+        if (child->clipDepth && !target.maskOut) {
+            ActiveMask mask{static_cast<int32_t>(*child->clipDepth), TakeMaskBuffer()};
+            Target into;
+            into.maskOut = mask.coverage.data();
+            DrawObject(*child, toDevice, color, into);
+            // Nested clip layers show only where every layer around them lets through.
+            if (const uint8_t* outer = currentMask()) {
+                for (size_t i = 0; i < mask.coverage.size(); ++i) {
+                    mask.coverage[i] = static_cast<uint8_t>((mask.coverage[i] * outer[i] + 127) / 255);
+                }
+            }
+            masks.push_back(std::move(mask));
+            continue;
+        }
+        Target inner = target;
+        inner.mask = target.maskOut ? nullptr : currentMask();
+        DrawObject(*child, toDevice, color, inner);
+    }
+    for (auto& mask : masks) m_spareMasks.push_back(std::move(mask.coverage));
+}
+
+void Renderer::DrawShape(const PreparedShape& prepared, const Transform& toDevice, const ColorXf& color,
+                         const Target& target) {
+    const swf::Shape& shape = prepared.shape;
+    swf::Rect box = shape.bounds;
+    box.xMin = std::min(box.xMin, shape.edgeBounds.xMin);
+    box.yMin = std::min(box.yMin, shape.edgeBounds.yMin);
+    box.xMax = std::max(box.xMax, shape.edgeBounds.xMax);
+    box.yMax = std::max(box.yMax, shape.edgeBounds.yMax);
+    IntRect area = DeviceBounds(box, toDevice, 2).Intersect({0, 0, m_width, m_height});
+    if (area.Empty()) return;
+    for (const ShapeLayer& layer : prepared.layers) {
+        for (const FillPath& path : layer.fills) FillPathOf(prepared, path, area, toDevice, color, target);
+        for (const StrokePath& path : layer.strokes) StrokePathOf(prepared, path, area, toDevice, color, target);
+    }
+}
+
+void Renderer::FillPathOf(const PreparedShape& prepared, const FillPath& path, const IntRect& area,
+                          const Transform& toDevice, const ColorXf& color, const Target& target) {
+    const swf::Shape& shape = prepared.shape;
+    if (path.style == 0 || path.style > shape.fills.size()) return;
+    m_raster.Begin(area);
+    for (const PathEdge& e : path.edges) AddEdge(m_raster, e, toDevice);
+    Sweep(shape.nonZeroWinding ? FillRule::NonZero : FillRule::EvenOdd, shape.fills[path.style - 1], toDevice, color,
+          target);
+}
+
+void Renderer::StrokePathOf(const PreparedShape& prepared, const StrokePath& path, const IntRect& area,
+                            const Transform& toDevice, const ColorXf& color, const Target& target) {
+    const swf::Shape& shape = prepared.shape;
+    if (path.style == 0 || path.style > shape.lines.size()) return;
+    const swf::LineStyle& line = shape.lines[path.style - 1];
+    StrokeStyle style;
+    bool scaled = !(line.noHScale || line.noVScale);
+    style.width = std::max(1.0, line.width * (scaled ? toDevice.LengthScale() : m_viewScale / 20));
+    style.startCap = line.startCap;
+    style.endCap = line.endCap;
+    style.join = line.join;
+    style.miterLimit = std::max(1.0f, line.miterLimit);
+    // A stroke reaches half its width past the shape's edges; the bounds already hold that, but a
+    // hairline widened to one pixel may reach one more.
+    IntRect wide{area.x0 - 1, area.y0 - 1, area.x1 + 1, area.y1 + 1};
+    m_raster.Begin(wide.Intersect({0, 0, m_width, m_height}));
+    Polyline polyline;
+    for (const auto& run : path.runs) {
+        polyline.points.assign(1, toDevice.Apply(run.front().p0));
+        for (const PathEdge& e : run) {
+            if (e.curved) FlattenQuad(toDevice.Apply(e.p0), toDevice.Apply(e.control), toDevice.Apply(e.p1),
+                                      kCurveTolerance, polyline.points);
+            else polyline.points.push_back(toDevice.Apply(e.p1));
+        }
+        const PathEdge& first = run.front();
+        const PathEdge& last = run.back();
+        polyline.closed = !line.noClose && first.p0.x == last.p1.x && first.p0.y == last.p1.y;
+        StrokePolyline(m_raster, polyline, style);
+    }
+    swf::FillStyle solid;
+    solid.color = line.color;
+    Sweep(FillRule::NonZero, line.hasFill ? line.fill : solid, toDevice, color, target);
+}
+
+void Renderer::Sweep(FillRule rule, const swf::FillStyle& fill, const Transform& toDevice, const ColorXf& color,
+                     const Target& target) {
+    if (!m_raster.HasEdges()) return;
+    const bool aa = m_options.antialias;
+    if (target.maskOut) {
+        MaskPaint paint(target.maskOut, m_width);
+        m_raster.Sweep(rule, aa, paint);
+        return;
+    }
+    const int stride = m_width;
+    if (swf::IsGradientFill(fill.type)) {
+        auto inverse = (toDevice * Transform::FromMatrix(fill.matrix)).Inverse();
+        if (!inverse) return;
+        GradientRamp ramp = BuildGradientRamp(fill.gradient, color);
+        GradientPaint paint(*target.frame, ramp, fill.type, fill.gradient, *inverse);
+        m_raster.Sweep(rule, aa, paint, target.mask, stride);
+        return;
+    }
+    if (swf::IsBitmapFill(fill.type)) {
+        // Bitmaps come with their decoder; until then a bitmap fill shows as nothing, as for a missing bitmap.
+        return;
+    }
+    SolidPaint paint(*target.frame, Premultiply(color.Apply(fill.color)));
+    m_raster.Sweep(rule, aa, paint, target.mask, stride);
+}
+
+void RenderFrame(const display::MoviePlayer& player, FrameBuffer& frame, const ViewOptions& options) {
+    Renderer renderer;
+    renderer.RenderFrame(player, frame, options);
+}
+
+}  // namespace kestrova::render

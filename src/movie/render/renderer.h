@@ -1,0 +1,62 @@
+#pragma once
+// Draws what a movie shows into a frame buffer: the display list of the root and its clips, in
+// depth order, through their matrices, colour transforms and clip layers, fitted into the buffer
+// by the view options. Keep one Renderer per movie view: it caches every character it has drawn.
+//
+//   render::Renderer renderer;
+//   render::FrameBuffer frame(640, 480);
+//   renderer.RenderFrame(player, frame, {});     // each time the movie has moved on
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "movie/display/movie_player.h"
+#include "movie/render/character_cache.h"
+#include "movie/render/frame_buffer.h"
+#include "movie/render/rasterizer.h"
+#include "movie/render/view.h"
+
+namespace kestrova::render {
+
+class Renderer {
+public:
+    // Draws the whole frame at the buffer's size (an empty buffer draws nothing).
+    void RenderFrame(const display::MoviePlayer& player, FrameBuffer& frame, const ViewOptions& options);
+    // Engine messages: characters that could not be read (each once).
+    void SetDiagnostic(std::function<void(const std::string&)> sink) { m_diagnostic = std::move(sink); }
+
+private:
+    struct Target {
+        FrameBuffer* frame = nullptr;    // colour goes here...
+        uint8_t* maskOut = nullptr;      // ...or coverage, when drawing a clip layer
+        const uint8_t* mask = nullptr;   // the clip mask in force, one byte per frame pixel
+    };
+    void DrawObject(const display::DisplayObject& object, const Transform& parent, const ColorXf& parentColor,
+                    const Target& target);
+    void DrawChildren(const display::MovieClip& clip, const Transform& toDevice, const ColorXf& color,
+                      const Target& target);
+    void DrawShape(const PreparedShape& shape, const Transform& toDevice, const ColorXf& color, const Target& target);
+    void FillPathOf(const PreparedShape& shape, const FillPath& path, const IntRect& area, const Transform& toDevice,
+                    const ColorXf& color, const Target& target);
+    void StrokePathOf(const PreparedShape& shape, const StrokePath& path, const IntRect& area,
+                      const Transform& toDevice, const ColorXf& color, const Target& target);
+    void Sweep(FillRule rule, const swf::FillStyle& fill, const Transform& toDevice, const ColorXf& color,
+               const Target& target);
+    std::vector<uint8_t> TakeMaskBuffer();
+    void ReportProblems();
+
+    CharacterCache m_cache;
+    Rasterizer m_raster;
+    ViewOptions m_options;
+    double m_viewScale = 1;
+    int m_width = 0, m_height = 0;
+    std::vector<std::vector<uint8_t>> m_spareMasks;
+    std::function<void(const std::string&)> m_diagnostic;
+};
+
+// One frame with a renderer of its own (nothing cached between calls).
+void RenderFrame(const display::MoviePlayer& player, FrameBuffer& frame, const ViewOptions& options);
+
+}  // namespace kestrova::render

@@ -1,0 +1,41 @@
+#pragma once
+// Builds a movie with the writer, plays it headless and renders it: the reference scenes' helper.
+
+#include <string>
+#include <vector>
+
+#include "movie/control/movie_control.h"
+#include "movie/render/renderer.h"
+#include "tools/swfwriter/shape_writer.h"
+
+namespace kestrova::render_tests {
+
+struct Scene {
+    swfwriter::SwfWriter writer;
+    explicit Scene(int width = 200, int height = 100, uint8_t version = 8) : writer(version, width, height, 12) {}
+    swfwriter::TagListWriter& Tags() { return writer.Tags(); }
+    Scene& Shape(uint16_t id, const swfwriter::ShapeBuilder& shape) {
+        writer.Tags().Tag(shape.TagCode(), shape.Body(id), true);
+        return *this;
+    }
+};
+
+// Runs `frames` frames and renders at `width` x `height` (the stage size when 0).
+inline render::FrameBuffer RenderScene(Scene& scene, const render::ViewOptions& options = {}, int width = 0,
+                                       int height = 0, int frames = 1) {
+    auto bytes = scene.writer.Finish();
+    movie::MovieControl control;
+    if (!control.SetMovieBytes("scene.swf", bytes)) return {};
+    for (int f = 1; f < frames; ++f) control.Player()->Tick();
+    const auto& stage = control.Player()->Library().Movie().Header().frame;
+    render::FrameBuffer frame(width ? width : stage.xMax / 20, height ? height : stage.yMax / 20);
+    render::Renderer renderer;
+    renderer.RenderFrame(*control.Player(), frame, options);
+    return frame;
+}
+
+inline swf::Rgba ColorAt(const render::FrameBuffer& frame, int x, int y) {
+    return render::Unpremultiply(frame.At(x, y));
+}
+
+}  // namespace kestrova::render_tests
