@@ -14,11 +14,23 @@ constexpr int32_t kStateNormal = 0;
 constexpr int32_t kStateMinimized = 1;
 constexpr int32_t kStateMaximized = 2;
 
-// Built by appending: GCC 12 warns (-Wrestrict, wrongly) about "[" + std::string(text) + "]".
+constexpr size_t kTracedArgumentChars = 200;
+
+// A movie's text as one trace field: in brackets, control characters (a PRINT.TEXT's line breaks)
+// as \xNN so the line stays one line, and cut after kTracedArgumentChars.
 std::string Quoted(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out.append("[").append(text).append("]");
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out = "[";
+    for (char c : text.substr(0, kTracedArgumentChars)) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            out.append("\\x").push_back(kHex[byte >> 4]);
+            out.push_back(kHex[byte & 15]);
+        } else {
+            out.push_back(c);
+        }
+    }
+    out.append(text.size() > kTracedArgumentChars ? "...]" : "]");
     return out;
 }
 
@@ -29,11 +41,11 @@ CommandDispatcher::CommandDispatcher(CommandContext context) : m_context(context
 void CommandDispatcher::OnCommand(std::string_view command, std::string_view args) noexcept {
     try {
         Status done = DispatchCommand(command, args);
-        if (!done) Trace("command", std::string(command) + " failed: " + done.error().message());
+        if (!done) Trace("command", Quoted(command) + " failed: " + done.error().message());
     } catch (const std::exception& e) {
-        Trace("command", std::string(command) + " failed: " + e.what());
+        Trace("command", Quoted(command) + " failed: " + e.what());
     } catch (...) {
-        Trace("command", std::string(command) + " failed");
+        Trace("command", Quoted(command) + " failed");
     }
 }
 
@@ -44,7 +56,9 @@ Status CommandDispatcher::DispatchCommand(std::string_view command, std::string_
     }
     const CommandRow* row = FindCommand(ToUpper(command));
     if (!row) return ToPlugins(command, args);
-    Trace("command", std::string(row->word) + " " + Quoted(args) + " -> " + CommandFamilyName(row->family));
+    bool built = row->run != &CommandDispatcher::NotAvailableYet;
+    Trace("command", std::string(row->word) + " " + Quoted(args) + " -> " + CommandFamilyName(row->family) +
+                         (built ? "" : " (not available yet)"));
     return (this->*(row->run))(args);
 }
 
@@ -53,10 +67,8 @@ Status CommandDispatcher::ToPlugins(std::string_view command, std::string_view a
     return Success();
 }
 
-Status CommandDispatcher::NotAvailableYet(std::string_view) {
-    Trace("command", "not available yet");
-    return Success();
-}
+// The families whose work is not built yet: the dispatch trace says so, and nothing happens.
+Status CommandDispatcher::NotAvailableYet(std::string_view) { return Success(); }
 
 Status CommandDispatcher::Debug(std::string_view args) {
     m_context.desktop.ShowInformation(m_context.package.Settings.Caption, args);
