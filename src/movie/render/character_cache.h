@@ -1,15 +1,17 @@
 #pragma once
 // What the renderer keeps per character of a movie, made once and reused every frame: prepared
-// shapes now; decoded bitmaps, fonts and texts join them. A character that cannot be read is
+// shapes, decoded bitmaps, fonts and texts. A character that cannot be read is
 // remembered as such and drawn as nothing.
 
 #include <cstdint>
+#include <span>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "movie/display/library.h"
+#include "movie/render/paint.h"
 #include "movie/render/prepared_shape.h"
 
 namespace kestrova::render {
@@ -21,12 +23,15 @@ public:
     const display::MovieLibrary* Library() const { return m_library; }
 
     const PreparedShape* Shape(uint16_t id);
+    const Bitmap* BitmapOf(uint16_t id);
     // Problems met while reading characters, each once (for a diagnostic sink).
     std::vector<std::string> TakeProblems() { return std::move(m_problems); }
 
 private:
     const display::MovieLibrary* m_library = nullptr;
     std::map<uint16_t, std::unique_ptr<PreparedShape>> m_shapes;  // null: unreadable
+    std::map<uint16_t, std::unique_ptr<Bitmap>> m_bitmaps;
+    std::span<const uint8_t> m_jpegTables;
     std::vector<std::string> m_problems;
 };
 

@@ -45,6 +45,14 @@ Status WritePng(const std::string& path, const FrameBuffer& frame) {
     return {};
 }
 
+std::vector<uint8_t> EncodeJpeg(const std::vector<uint8_t>& rgba, int width, int height, int quality) {
+    std::vector<uint8_t> jpeg;
+    if (width > 0 && height > 0 && rgba.size() >= size_t(width) * height * 4) {
+        stbi_write_jpg_to_func(AppendBytes, &jpeg, width, height, 4, rgba.data(), quality);
+    }
+    return jpeg;
+}
+
 Result<Bitmap> DecodeImage(std::span<const uint8_t> bytes) {
     if (bytes.empty() || bytes.size() > 0x7FFFFFFF) return Fail("no picture data", ErrorCode::BadValue);
     int w = 0, h = 0, channels = 0;

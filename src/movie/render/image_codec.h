@@ -20,6 +20,9 @@ Result<Bitmap> ReadImageFile(const std::string& path);
 // Decodes a JPEG, PNG or GIF held in memory into an opaque or alpha bitmap (premultiplied).
 Result<Bitmap> DecodeImage(std::span<const uint8_t> bytes);
 
+// Encodes straight RGBA bytes (width x height x 4) as a JPEG, for movies made by tools and tests.
+std::vector<uint8_t> EncodeJpeg(const std::vector<uint8_t>& rgba, int width, int height, int quality = 95);
+
 // Hard limit on a decoded picture: wider or taller ones are refused before decoding.
 inline constexpr int kMaxImageSide = 8192;
 

@@ -184,7 +184,13 @@ void Renderer::Sweep(FillRule rule, const swf::FillStyle& fill, const Transform&
         return;
     }
     if (swf::IsBitmapFill(fill.type)) {
-        // Bitmaps come with their decoder; until then a bitmap fill shows as nothing, as for a missing bitmap.
+        const Bitmap* bitmap = m_cache.BitmapOf(fill.bitmapId);
+        auto inverse = (toDevice * Transform::FromMatrix(fill.matrix)).Inverse();
+        if (!bitmap || !inverse) return;  // a missing bitmap fills nothing
+        auto type = static_cast<uint8_t>(fill.type);
+        bool repeat = (type & 1) == 0, smooth = (type & 2) == 0 && aa;
+        BitmapPaint paint(*target.frame, *bitmap, *inverse, repeat, smooth, color);
+        m_raster.Sweep(rule, aa, paint, target.mask, stride);
         return;
     }
     SolidPaint paint(*target.frame, Premultiply(color.Apply(fill.color)));

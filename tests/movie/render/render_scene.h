@@ -1,6 +1,8 @@
 #pragma once
 // Builds a movie with the writer, plays it headless and renders it: the reference scenes' helper.
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -36,6 +38,13 @@ inline render::FrameBuffer RenderScene(Scene& scene, const render::ViewOptions& 
 
 inline swf::Rgba ColorAt(const render::FrameBuffer& frame, int x, int y) {
     return render::Unpremultiply(frame.At(x, y));
+}
+
+inline void ExpectNear(swf::Rgba actual, swf::Rgba expected, int tolerance) {
+    EXPECT_NEAR(actual.r, expected.r, tolerance);
+    EXPECT_NEAR(actual.g, expected.g, tolerance);
+    EXPECT_NEAR(actual.b, expected.b, tolerance);
+    EXPECT_NEAR(actual.a, expected.a, tolerance);
 }
 
 }  // namespace kestrova::render_tests

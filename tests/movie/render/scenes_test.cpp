@@ -113,12 +113,6 @@ TEST(Scenes, BackgroundOptionReplacesTheMovies) {
     EXPECT_EQ(ColorAt(frame, 0, 0), (swf::Rgba{0, 0, 255, 255}));
 }
 
-void ExpectNear(swf::Rgba actual, swf::Rgba expected, int tolerance) {
-    EXPECT_NEAR(actual.r, expected.r, tolerance);
-    EXPECT_NEAR(actual.g, expected.g, tolerance);
-    EXPECT_NEAR(actual.b, expected.b, tolerance);
-    EXPECT_NEAR(actual.a, expected.a, tolerance);
-}
 
 // A whole-stage rectangle of a 200x100 stage with the given fill.
 Scene FilledStage(const WFill& fill, int version = 3) {
