@@ -82,12 +82,20 @@ function(kestrova_library name folder)
 endfunction()
 
 # One test program from the given sources, registered with CTest (run under Wine for Windows).
+# Its name is the folder's path below tests/ with "_" for "/", then what it tests if the folder holds
+# more than one program, then "_tests": tests/movie/control holds movie_control_tests and
+# movie_control_fuzz_finds_tests. A missing source stops the configuration.
 function(kestrova_test name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" "_" prefix "${folder}")
+    if(NOT name MATCHES "^${prefix}(_[a-z0-9_]+)?_tests$")
+        message(FATAL_ERROR "test program ${name} in tests/${folder}: name it ${prefix}_tests "
+                            "(or ${prefix}_<what>_tests beside it)")
+    endif()
     foreach(source IN LISTS T_SOURCES)
         if(NOT IS_ABSOLUTE ${source} AND NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${source})
-            message(WARNING "${name}: ${source} is missing; the test program is left out")
-            return()
+            message(FATAL_ERROR "${name}: ${CMAKE_CURRENT_SOURCE_DIR}/${source} does not exist")
         endif()
     endforeach()
     add_executable(${name} ${T_SOURCES})

@@ -8,7 +8,7 @@
 
 #include "tools/swfwriter/swf_writer.h"
 
-namespace kestrova::movie_tests {
+namespace kestrova::movie::testing {
 
 // Places sprite `id` at `depth` under an instance name, with optional clip event handlers.
 inline swfwriter::Place PlaceClip(uint16_t id, uint16_t depth, const std::string& name,
@@ -21,4 +21,4 @@ inline swfwriter::Place PlaceClip(uint16_t id, uint16_t depth, const std::string
     return p;
 }
 
-}  // namespace kestrova::movie_tests
+}  // namespace kestrova::movie::testing

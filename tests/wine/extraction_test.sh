@@ -6,8 +6,8 @@
 source "$(dirname "$0")/lib.sh"
 echo "extraction and clean-up"
 
-probe=$WIN32_BIN/register_probe.dll   # built with helper_programs_tests: its registration leaves a marker
-[ -f "$probe" ] || { fail "missing $probe (build helper_programs_tests)"; finish; exit 1; }
+probe=$WIN32_BIN/register_probe.dll   # built with tools_helper_programs_tests: its registration leaves a marker
+[ -f "$probe" ] || { fail "missing $probe (build tools_helper_programs_tests)"; finish; exit 1; }
 
 printf 'FWS\x06\x15\x00\x00\x00\x78\x00\x05\x5f\x00\x00\x0f\xa0\x00\x00\x0c\x01\x00\x40\x00\x00\x00' > "$WORK/tiny.swf"
 head -c 300000 /dev/urandom >> "$WORK/tiny.swf"

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "movie/avm1/fake_movie.h"
+#include "fakes/fake_movie.h"
 
 using namespace kestrova::avm1;
 

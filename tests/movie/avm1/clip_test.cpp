@@ -1,7 +1,7 @@
 // What scripts ask of clips and of the host, and the entry points the player calls.
 #include <gtest/gtest.h>
 
-#include "movie/avm1/fake_movie.h"
+#include "fakes/fake_movie.h"
 
 namespace kestrova::avm1::testing {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "movie/avm1/fake_movie.h"
+#include "fakes/fake_movie.h"
 
 namespace kestrova::avm1::testing {
 namespace {

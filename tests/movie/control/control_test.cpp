@@ -9,7 +9,7 @@
 
 using namespace kestrova;
 using namespace kestrova::movie;
-using namespace kestrova::movie::test;
+using namespace kestrova::movie::testing;
 using swfwriter::ActionAssembler;
 using swfwriter::Op;
 
@@ -88,7 +88,7 @@ TEST(MovieControl, StoppedBeforeLoadStaysOnFrameZero) {
 }
 
 TEST(MovieControl, MovieFromFileUrl) {
-    std::string path = testing::TempDir() + "kestrova movie test.swf";
+    std::string path = ::testing::TempDir() + "kestrova movie test.swf";
     ASSERT_TRUE(swfwriter::WriteFile(path, FourFrames()));
     std::string url = "file://";
     for (char c : path) url += c == ' ' ? std::string("%20") : std::string(1, c);

@@ -8,7 +8,7 @@
 #include "tools/swfwriter/action_assembler.h"
 #include "tools/swfwriter/swf_writer.h"
 
-namespace kestrova::movie::test {
+namespace kestrova::movie::testing {
 
 struct Recorded {
     std::vector<std::string> traces;
@@ -23,4 +23,4 @@ inline void Attach(MovieControl& control, Recorded& out) {
     control.SetDiagnosticHandler([&out](const std::string& d) { out.diagnostics.push_back(d); });
 }
 
-}  // namespace kestrova::movie::test
+}  // namespace kestrova::movie::testing

@@ -10,7 +10,7 @@
 
 using namespace kestrova;
 using namespace kestrova::movie;
-using namespace kestrova::movie::test;
+using namespace kestrova::movie::testing;
 using swfwriter::ActionAssembler;
 using swfwriter::FunctionParam;
 using swfwriter::Op;
@@ -20,7 +20,7 @@ using swf::ClipEvent::Load;
 
 namespace {
 
-using movie_tests::PlaceClip;
+using movie::testing::PlaceClip;
 
 std::vector<uint8_t> Trace(const std::string& text) { return ActionAssembler().Trace(text).Bytes(); }
 

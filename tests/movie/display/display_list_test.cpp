@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "recording_runner.h"
+#include "fakes/recording_runner.h"
 
 using namespace kestrova;
 using namespace kestrova::display;
-using namespace kestrova::display::test;
+using namespace kestrova::display::testing;
 
 namespace {
 

@@ -2,18 +2,18 @@
 #include <gtest/gtest.h>
 
 #include "movie/movie_test_support.h"
-#include "recording_runner.h"
+#include "fakes/recording_runner.h"
 
 using namespace kestrova;
 using namespace kestrova::display;
-using namespace kestrova::display::test;
+using namespace kestrova::display::testing;
 using swf::ClipEvent::EnterFrame;
 using swf::ClipEvent::Load;
 using swf::ClipEvent::Unload;
 
 namespace {
 
-using movie_tests::PlaceClip;
+using movie::testing::PlaceClip;
 
 struct OrderCase {
     const char* name;

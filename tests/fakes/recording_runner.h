@@ -14,7 +14,7 @@
 #include "tools/swfwriter/action_assembler.h"
 #include "tools/swfwriter/swf_writer.h"
 
-namespace kestrova::display::test {
+namespace kestrova::display::testing {
 
 // The first string a block pushes ("" when none).
 inline std::string FirstPushedString(std::span<const uint8_t> bytes) {
@@ -54,4 +54,4 @@ inline std::unique_ptr<MoviePlayer> LoadMovie(const swfwriter::SwfWriter& writer
     return std::make_unique<MoviePlayer>(std::move(library), runner);
 }
 
-}  // namespace kestrova::display::test
+}  // namespace kestrova::display::testing

@@ -13,8 +13,8 @@
 #include "startup/extraction.h"
 #include "startup/package_writer.h"
 #include "startup/prepare_package.h"
-#include "package_test_support.h"
-#include "test_files.h"
+#include "startup/package_test_support.h"
+#include "startup/test_files.h"
 
 namespace kestrova {
 namespace {

@@ -1,5 +1,5 @@
 // The native program runner (tools and tests on Linux); the Windows one is exercised by
-// helper_programs_tests under Wine.
+// tools_helper_programs_tests under Wine.
 #include "platform/processes.h"
 
 #include <gtest/gtest.h>
