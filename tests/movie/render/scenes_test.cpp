@@ -269,9 +269,9 @@ TEST(Scenes, ScriptPropertiesMoveFadeAndHideClips) {
     swfwriter::TagListWriter sprite(8);
     sprite.PlaceObject(1, 1).ShowFrame();
     scene.Tags().DefineSprite(2, sprite);
-    scene.Tags().PlaceObject2(movie_tests::PlaceClip(2, 1, "moved"));
-    scene.Tags().PlaceObject2(movie_tests::PlaceClip(2, 2, "faded"));
-    scene.Tags().PlaceObject2(movie_tests::PlaceClip(2, 3, "hidden"));
+    scene.Tags().PlaceObject2(movie::testing::PlaceClip(2, 1, "moved"));
+    scene.Tags().PlaceObject2(movie::testing::PlaceClip(2, 2, "faded"));
+    scene.Tags().PlaceObject2(movie::testing::PlaceClip(2, 3, "hidden"));
     constexpr double kX = 0, kY = 1, kXScale = 2, kAlpha = 6, kVisible = 7;
     swfwriter::ActionAssembler a;
     auto set = [&](const char* target, double property, double value) {
