@@ -2,6 +2,7 @@
 
 #include "movie/render/bitmap_decoder.h"
 #include "movie/swf/tag_codes.h"
+#include "movie/swf/text.h"
 
 namespace kestrova::render {
 
@@ -10,6 +11,9 @@ void CharacterCache::UseLibrary(const display::MovieLibrary* library) {
     m_library = library;
     m_shapes.clear();
     m_bitmaps.clear();
+    m_fonts.clear();
+    m_texts.clear();
+    m_editTexts.clear();
     m_jpegTables = {};
     if (!library) return;
     for (const auto& tag : library->Movie().Tags()) {
@@ -20,36 +24,80 @@ void CharacterCache::UseLibrary(const display::MovieLibrary* library) {
     }
 }
 
-const Bitmap* CharacterCache::BitmapOf(uint16_t id) {
-    auto it = m_bitmaps.find(id);
-    if (it != m_bitmaps.end()) return it->second.get();
-    std::unique_ptr<Bitmap> bitmap;
+template <typename T, typename Read>
+T* CharacterCache::Cached(std::map<uint16_t, std::unique_ptr<T>>& cache, uint16_t id, const char* kind, Read read) {
+    auto it = cache.find(id);
+    if (it != cache.end()) return it->second.get();
+    std::unique_ptr<T> made;
     const display::CharacterDef* def = m_library ? m_library->Character(id) : nullptr;
-    if (def && def->tag && IsBitmapTag(def->tagCode)) {
-        auto decoded = DecodeBitmapTag(def->tagCode, def->tag->body, m_jpegTables);
-        if (decoded.ok()) {
-            bitmap = std::make_unique<Bitmap>(std::move(decoded).value());
-        } else {
-            m_problems.push_back("bitmap " + std::to_string(id) + ": " + decoded.error().message());
+    if (def && def->tag) {
+        Result<T> r = read(*def);
+        if (r.ok()) made = std::make_unique<T>(std::move(r).value());
+        else if (r.error().code() != ErrorCode::NotFound) {
+            m_problems.push_back(std::string(kind) + " " + std::to_string(id) + ": " + r.error().message());
         }
     }
-    return (m_bitmaps[id] = std::move(bitmap)).get();
+    return (cache[id] = std::move(made)).get();
+}
+
+namespace {
+
+Error NotThisKind() { return Error("another kind of character", ErrorCode::NotFound); }
+
+}  // namespace
+
+uint16_t CharacterCache::TagCodeOf(uint16_t id) const {
+    const display::CharacterDef* def = m_library ? m_library->Character(id) : nullptr;
+    return def ? def->tagCode : 0;
 }
 
 const PreparedShape* CharacterCache::Shape(uint16_t id) {
-    auto it = m_shapes.find(id);
-    if (it != m_shapes.end()) return it->second.get();
-    std::unique_ptr<PreparedShape> prepared;
-    const display::CharacterDef* def = m_library ? m_library->Character(id) : nullptr;
-    if (def && def->tag && swf::ShapeVersion(def->tagCode) != 0) {
-        auto shape = swf::ReadShape(def->tagCode, def->tag->body);
-        if (shape.ok()) {
-            prepared = std::make_unique<PreparedShape>(PrepareShape(std::move(shape).value()));
-        } else {
-            m_problems.push_back("shape " + std::to_string(id) + ": " + shape.error().message());
+    return Cached(m_shapes, id, "shape", [](const display::CharacterDef& def) -> Result<PreparedShape> {
+        if (swf::ShapeVersion(def.tagCode) == 0) return NotThisKind();
+        TRY_ASSIGN(swf::Shape shape, swf::ReadShape(def.tagCode, def.tag->body));
+        return PrepareShape(std::move(shape));
+    });
+}
+
+const Bitmap* CharacterCache::BitmapOf(uint16_t id) {
+    return Cached(m_bitmaps, id, "bitmap", [&](const display::CharacterDef& def) -> Result<Bitmap> {
+        if (!IsBitmapTag(def.tagCode)) return NotThisKind();
+        return DecodeBitmapTag(def.tagCode, def.tag->body, m_jpegTables);
+    });
+}
+
+EmbeddedFont* CharacterCache::FontOf(uint16_t id) {
+    return Cached(m_fonts, id, "font", [&](const display::CharacterDef& def) -> Result<EmbeddedFont> {
+        if (!swf::IsFontTag(def.tagCode)) return NotThisKind();
+        TRY_ASSIGN(swf::Font font, swf::ReadFont(def.tagCode, def.tag->body));
+        if (def.tagCode == static_cast<uint16_t>(swf::TagCode::DefineFont)) {
+            // The codes of a DefineFont's glyphs come in a DefineFontInfo tag of their own.
+            for (const auto& tag : m_library->Movie().Tags()) {
+                auto code = static_cast<swf::TagCode>(tag.code);
+                if ((code == swf::TagCode::DefineFontInfo || code == swf::TagCode::DefineFontInfo2) &&
+                    swf::FontInfoTarget(tag.body) == id) {
+                    swf::ApplyFontInfo(tag.code, tag.body, font).IgnoreError();  // glyphs without codes stay drawable by index
+                    break;
+                }
+            }
         }
-    }
-    return (m_shapes[id] = std::move(prepared)).get();
+        return EmbeddedFont(std::move(font));
+    });
+}
+
+const swf::StaticText* CharacterCache::StaticTextOf(uint16_t id) {
+    return Cached(m_texts, id, "text", [](const display::CharacterDef& def) -> Result<swf::StaticText> {
+        auto code = static_cast<swf::TagCode>(def.tagCode);
+        if (code != swf::TagCode::DefineText && code != swf::TagCode::DefineText2) return NotThisKind();
+        return swf::ReadStaticText(def.tagCode, def.tag->body);
+    });
+}
+
+const swf::EditText* CharacterCache::EditTextOf(uint16_t id) {
+    return Cached(m_editTexts, id, "edit text", [](const display::CharacterDef& def) -> Result<swf::EditText> {
+        if (def.tagCode != static_cast<uint16_t>(swf::TagCode::DefineEditText)) return NotThisKind();
+        return swf::ReadEditText(def.tag->body);
+    });
 }
 
 }  // namespace kestrova::render

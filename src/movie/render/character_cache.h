@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "movie/display/library.h"
+#include "movie/render/font_face.h"
 #include "movie/render/paint.h"
 #include "movie/render/prepared_shape.h"
 
@@ -24,6 +25,11 @@ public:
 
     const PreparedShape* Shape(uint16_t id);
     const Bitmap* BitmapOf(uint16_t id);
+    EmbeddedFont* FontOf(uint16_t id);
+    const swf::StaticText* StaticTextOf(uint16_t id);
+    const swf::EditText* EditTextOf(uint16_t id);
+    // The tag that defined a character (0 when there is none).
+    uint16_t TagCodeOf(uint16_t id) const;
     // Problems met while reading characters, each once (for a diagnostic sink).
     std::vector<std::string> TakeProblems() { return std::move(m_problems); }
 
@@ -31,7 +37,14 @@ private:
     const display::MovieLibrary* m_library = nullptr;
     std::map<uint16_t, std::unique_ptr<PreparedShape>> m_shapes;  // null: unreadable
     std::map<uint16_t, std::unique_ptr<Bitmap>> m_bitmaps;
+    std::map<uint16_t, std::unique_ptr<EmbeddedFont>> m_fonts;
+    std::map<uint16_t, std::unique_ptr<swf::StaticText>> m_texts;
+    std::map<uint16_t, std::unique_ptr<swf::EditText>> m_editTexts;
     std::span<const uint8_t> m_jpegTables;
+
+    // Reads a character once with `read(def)`, remembering a failure as null.
+    template <typename T, typename Read>
+    T* Cached(std::map<uint16_t, std::unique_ptr<T>>& cache, uint16_t id, const char* kind, Read read);
     std::vector<std::string> m_problems;
 };
 

@@ -1,5 +1,6 @@
 #include "movie/render/prepared_shape.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -60,6 +61,20 @@ PreparedShape PrepareShape(swf::Shape shape) {
             layer.strokes.push_back(std::move(it->second));
         }
         out.layers.push_back(std::move(layer));
+    }
+    // Glyph outlines carry no bounds of their own: they come from the edges.
+    if (shape.bounds == swf::Rect{} && !shape.edges.empty()) {
+        swf::Rect& b = shape.bounds;
+        b = {shape.edges[0].x0, shape.edges[0].x0, shape.edges[0].y0, shape.edges[0].y0};
+        for (const auto& e : shape.edges) {
+            for (auto [x, y] : {std::pair{e.x0, e.y0}, std::pair{e.cx, e.cy}, std::pair{e.x1, e.y1}}) {
+                b.xMin = std::min(b.xMin, x);
+                b.xMax = std::max(b.xMax, x);
+                b.yMin = std::min(b.yMin, y);
+                b.yMax = std::max(b.yMax, y);
+            }
+        }
+        shape.edgeBounds = b;
     }
     out.shape = std::move(shape);
     return out;

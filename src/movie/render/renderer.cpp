@@ -4,6 +4,7 @@
 
 #include "movie/render/paint.h"
 #include "movie/render/stroker.h"
+#include "movie/swf/tag_codes.h"
 
 namespace kestrova::render {
 
@@ -33,6 +34,8 @@ void Renderer::RenderFrame(const display::MoviePlayer& player, FrameBuffer& fram
     m_options = options;
     m_width = frame.Width();
     m_height = frame.Height();
+    m_clip = frame.Bounds();
+    m_version = player.Version();
     if (m_width == 0) return;
     if (options.transparent) {
         frame.Clear(Pixel{});
@@ -68,7 +71,15 @@ void Renderer::DrawObject(const display::DisplayObject& object, const Transform&
         DrawChildren(*clip, toDevice, color, target);
         return;
     }
-    if (const PreparedShape* shape = m_cache.Shape(object.characterId)) DrawShape(*shape, toDevice, color, target);
+    const uint16_t id = object.characterId;
+    const uint16_t code = m_cache.TagCodeOf(id);
+    if (swf::ShapeVersion(code) != 0) {
+        if (const PreparedShape* shape = m_cache.Shape(id)) DrawShape(*shape, toDevice, color, target);
+    } else if (code == uint16_t(swf::TagCode::DefineText) || code == uint16_t(swf::TagCode::DefineText2)) {
+        if (const swf::StaticText* text = m_cache.StaticTextOf(id)) DrawStaticText(*text, toDevice, color, target);
+    } else if (code == uint16_t(swf::TagCode::DefineEditText)) {
+        if (const swf::EditText* text = m_cache.EditTextOf(id)) DrawEditText(*text, toDevice, color, target);
+    }
 }
 
 void Renderer::DrawChildren(const display::MovieClip& clip, const Transform& toDevice, const ColorXf& color,
@@ -106,29 +117,31 @@ void Renderer::DrawChildren(const display::MovieClip& clip, const Transform& toD
 }
 
 void Renderer::DrawShape(const PreparedShape& prepared, const Transform& toDevice, const ColorXf& color,
-                         const Target& target) {
+                         const Target& target, const swf::FillStyle* fillOverride) {
     const swf::Shape& shape = prepared.shape;
     swf::Rect box = shape.bounds;
     box.xMin = std::min(box.xMin, shape.edgeBounds.xMin);
     box.yMin = std::min(box.yMin, shape.edgeBounds.yMin);
     box.xMax = std::max(box.xMax, shape.edgeBounds.xMax);
     box.yMax = std::max(box.yMax, shape.edgeBounds.yMax);
-    IntRect area = DeviceBounds(box, toDevice, 2).Intersect({0, 0, m_width, m_height});
+    IntRect area = DeviceBounds(box, toDevice, 2).Intersect(m_clip);
     if (area.Empty()) return;
     for (const ShapeLayer& layer : prepared.layers) {
-        for (const FillPath& path : layer.fills) FillPathOf(prepared, path, area, toDevice, color, target);
+        for (const FillPath& path : layer.fills) FillPathOf(prepared, path, area, toDevice, color, target, fillOverride);
+        if (fillOverride) continue;
         for (const StrokePath& path : layer.strokes) StrokePathOf(prepared, path, area, toDevice, color, target);
     }
 }
 
 void Renderer::FillPathOf(const PreparedShape& prepared, const FillPath& path, const IntRect& area,
-                          const Transform& toDevice, const ColorXf& color, const Target& target) {
+                          const Transform& toDevice, const ColorXf& color, const Target& target,
+                          const swf::FillStyle* fillOverride) {
     const swf::Shape& shape = prepared.shape;
     if (path.style == 0 || path.style > shape.fills.size()) return;
     m_raster.Begin(area);
     for (const PathEdge& e : path.edges) AddEdge(m_raster, e, toDevice);
-    Sweep(shape.nonZeroWinding ? FillRule::NonZero : FillRule::EvenOdd, shape.fills[path.style - 1], toDevice, color,
-          target);
+    Sweep(shape.nonZeroWinding ? FillRule::NonZero : FillRule::EvenOdd,
+          fillOverride ? *fillOverride : shape.fills[path.style - 1], toDevice, color, target);
 }
 
 void Renderer::StrokePathOf(const PreparedShape& prepared, const StrokePath& path, const IntRect& area,
@@ -146,7 +159,7 @@ void Renderer::StrokePathOf(const PreparedShape& prepared, const StrokePath& pat
     // A stroke reaches half its width past the shape's edges; the bounds already hold that, but a
     // hairline widened to one pixel may reach one more.
     IntRect wide{area.x0 - 1, area.y0 - 1, area.x1 + 1, area.y1 + 1};
-    m_raster.Begin(wide.Intersect({0, 0, m_width, m_height}));
+    m_raster.Begin(wide.Intersect(m_clip));
     Polyline polyline;
     for (const auto& run : path.runs) {
         polyline.points.assign(1, toDevice.Apply(run.front().p0));

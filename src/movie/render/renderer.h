@@ -26,6 +26,8 @@ public:
     void RenderFrame(const display::MoviePlayer& player, FrameBuffer& frame, const ViewOptions& options);
     // Engine messages: characters that could not be read (each once).
     void SetDiagnostic(std::function<void(const std::string&)> sink) { m_diagnostic = std::move(sink); }
+    // Where text fields without embedded outlines find their fonts (not owned; null: such text is not drawn).
+    void SetDeviceFonts(DeviceFontSource* fonts) { m_deviceFonts = fonts; }
 
 private:
     struct Target {
@@ -37,9 +39,15 @@ private:
                     const Target& target);
     void DrawChildren(const display::MovieClip& clip, const Transform& toDevice, const ColorXf& color,
                       const Target& target);
-    void DrawShape(const PreparedShape& shape, const Transform& toDevice, const ColorXf& color, const Target& target);
+    // `fillOverride` paints every fill of the shape and leaves its lines out (glyphs in their text's colour).
+    void DrawShape(const PreparedShape& shape, const Transform& toDevice, const ColorXf& color, const Target& target,
+                   const swf::FillStyle* fillOverride = nullptr);
     void FillPathOf(const PreparedShape& shape, const FillPath& path, const IntRect& area, const Transform& toDevice,
-                    const ColorXf& color, const Target& target);
+                    const ColorXf& color, const Target& target, const swf::FillStyle* fillOverride);
+    void DrawStaticText(const swf::StaticText& text, const Transform& toDevice, const ColorXf& color,
+                        const Target& target);
+    void DrawEditText(const swf::EditText& text, const Transform& toDevice, const ColorXf& color, const Target& target);
+    FontFace* EditTextFont(const swf::EditText& text);
     void StrokePathOf(const PreparedShape& shape, const StrokePath& path, const IntRect& area,
                       const Transform& toDevice, const ColorXf& color, const Target& target);
     void Sweep(FillRule rule, const swf::FillStyle& fill, const Transform& toDevice, const ColorXf& color,
@@ -52,6 +60,9 @@ private:
     ViewOptions m_options;
     double m_viewScale = 1;
     int m_width = 0, m_height = 0;
+    IntRect m_clip;  // nothing is drawn outside it (the frame, or a text field's box)
+    uint8_t m_version = 0;
+    DeviceFontSource* m_deviceFonts = nullptr;
     std::vector<std::vector<uint8_t>> m_spareMasks;
     std::function<void(const std::string&)> m_diagnostic;
 };
