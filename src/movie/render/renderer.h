@@ -16,6 +16,7 @@
 #include "movie/render/character_cache.h"
 #include "movie/render/frame_buffer.h"
 #include "movie/render/rasterizer.h"
+#include "movie/render/truetype_fonts.h"
 #include "movie/render/view.h"
 
 namespace kestrova::render {
@@ -26,7 +27,8 @@ public:
     void RenderFrame(const display::MoviePlayer& player, FrameBuffer& frame, const ViewOptions& options);
     // Engine messages: characters that could not be read (each once).
     void SetDiagnostic(std::function<void(const std::string&)> sink) { m_diagnostic = std::move(sink); }
-    // Where text fields without embedded outlines find their fonts (not owned; null: such text is not drawn).
+    // Where text fields without embedded outlines find their fonts (not owned; null: such text is
+    // not drawn). By default the fonts of this system (TrueTypeFontSource::System()).
     void SetDeviceFonts(DeviceFontSource* fonts) { m_deviceFonts = fonts; }
 
 private:
@@ -62,7 +64,7 @@ private:
     int m_width = 0, m_height = 0;
     IntRect m_clip;  // nothing is drawn outside it (the frame, or a text field's box)
     uint8_t m_version = 0;
-    DeviceFontSource* m_deviceFonts = nullptr;
+    DeviceFontSource* m_deviceFonts = &TrueTypeFontSource::System();
     std::vector<std::vector<uint8_t>> m_spareMasks;
     std::function<void(const std::string&)> m_diagnostic;
 };

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "movie/control/movie_control.h"
+#include "movie/render/image_codec.h"
 #include "movie/render/renderer.h"
 #include "tools/swfwriter/shape_writer.h"
 
@@ -38,6 +40,13 @@ inline render::FrameBuffer RenderScene(Scene& scene, const render::ViewOptions& 
 
 inline swf::Rgba ColorAt(const render::FrameBuffer& frame, int x, int y) {
     return render::Unpremultiply(frame.At(x, y));
+}
+
+// Saves the picture for a person to look at when KESTROVA_RENDER_OUT names a folder.
+inline void Keep(const render::FrameBuffer& frame, const char* name) {
+    if (const char* dir = std::getenv("KESTROVA_RENDER_OUT")) {
+        (void)render::WritePng(std::string(dir) + "/" + name + ".png", frame).ok();
+    }
 }
 
 inline void ExpectNear(swf::Rgba actual, swf::Rgba expected, int tolerance) {

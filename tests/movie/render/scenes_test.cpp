@@ -19,13 +19,6 @@ using swfwriter::WLine;
 constexpr swf::Rgba kWhite{255, 255, 255, 255};
 constexpr swf::Rgba kRed{255, 0, 0, 255};
 
-// Saves the picture beside the test's working folder when KESTROVA_RENDER_OUT names a folder.
-void Keep(const render::FrameBuffer& frame, const char* name) {
-    if (const char* dir = std::getenv("KESTROVA_RENDER_OUT")) {
-        (void)render::WritePng(std::string(dir) + "/" + name + ".png", frame).ok();
-    }
-}
-
 int CountPixels(const render::FrameBuffer& frame, swf::Rgba color) {
     int n = 0;
     for (int y = 0; y < frame.Height(); ++y) {

@@ -1,6 +1,8 @@
 // Static texts and text fields drawn from embedded glyphs; the text layout rules.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "movie/render/text_layout.h"
 #include "movie/swf/text.h"
 #include "tests/movie/render/render_scene.h"
@@ -105,6 +107,7 @@ TEST(Text, EditTextWithEmbeddedFont) {
     scene.Tags().Tag(swfwriter::kDefineEditText, swfwriter::DefineEditTextBody(2, field), true);
     scene.Tags().PlaceObject(2, 1).ShowFrame();
     auto frame = RenderScene(scene);
+    Keep(frame, "edit_text");
     // Text starts 2 px inside the box; the baseline lies 2 px + ascent (800 units = 20 px) down.
     auto first = DarkRuns(frame, 15);
     ASSERT_GE(first.size(), 3u);  // the border's left edge, A, B (and the right edge)
@@ -117,6 +120,49 @@ TEST(Text, EditTextWithEmbeddedFont) {
     EXPECT_EQ(second[1], (std::pair{2, 14}));
     EXPECT_EQ(ColorAt(frame, 100, 0), kBlack);  // the border
     EXPECT_EQ(ColorAt(frame, 100, 50), kWhite); // the background
+}
+
+// The dark pixels' horizontal extent in a picture, or {-1, -1}.
+std::pair<int, int> DarkExtent(const render::FrameBuffer& frame) {
+    std::pair<int, int> extent{-1, -1};
+    for (int y = 0; y < frame.Height(); ++y) {
+        for (auto [x0, x1] : DarkRuns(frame, y)) {
+            extent.first = extent.first < 0 ? x0 : std::min(extent.first, x0);
+            extent.second = std::max(extent.second, x1);
+        }
+    }
+    return extent;
+}
+
+TEST(Text, DeviceFontsDrawFieldsWithoutOutlines) {
+    if (!std::ifstream("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf")) GTEST_SKIP() << "no DejaVu fonts";
+    auto render = [](const char* text) {
+        Scene scene(200, 60);
+        scene.Tags().SetBackgroundColor(255, 255, 255);
+        WFont device;  // a font of no glyphs names a device font
+        device.name = "_typewriter";
+        scene.Tags().Tag(swfwriter::FontTagCode(device), swfwriter::DefineFontBody(1, device), true);
+        swfwriter::WEditText field;
+        field.xMax = 4000;
+        field.yMax = 1200;
+        field.fontId = 1;
+        field.height = 400;
+        field.useOutlines = false;
+        field.text = text;
+        scene.Tags().Tag(swfwriter::kDefineEditText, swfwriter::DefineEditTextBody(2, field), true);
+        scene.Tags().PlaceObject(2, 1).ShowFrame();
+        auto frame = RenderScene(scene);
+        Keep(frame, text);
+        return frame;
+    };
+    auto narrow = DarkExtent(render("iiii"));
+    auto wide = DarkExtent(render("MMMM"));
+    EXPECT_GE(narrow.first, 2);
+    EXPECT_LE(wide.first, 4);
+    // A typewriter face gives every character the same advance: both runs end within a character
+    // cell of each other, about four cells (0.6 em of 20 px = 12 px each) from the start.
+    EXPECT_NEAR(wide.second, 2 + 4 * 12, 4);
+    EXPECT_NEAR(narrow.second, wide.second, 6);
 }
 
 TEST(Text, TextLayoutRules) {
