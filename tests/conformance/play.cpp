@@ -1,5 +1,7 @@
 #include "play.h"
 
+#include <algorithm>
+
 #include "movie/control/movie_control.h"
 #include "movie/display/movie_player.h"
 
@@ -21,7 +23,12 @@ void RunNextFrame(movie::MovieControl& control) {
 bool PlayTest(const TestCase& test, const std::function<void(const std::string&)>& log, std::string& error) {
     movie::MovieControl control;
     bool quit = false;
-    control.SetTraceHandler([&](const std::string& text) { log(text + "\n"); });
+    // The player's log writes a carriage return inside traced text as a line break.
+    control.SetTraceHandler([&](const std::string& text) {
+        std::string line = text;
+        std::replace(line.begin(), line.end(), '\r', '\n');
+        log(line + "\n");
+    });
     control.SetFsCommandHandler([&](const std::string& command, const std::string&) {
         if (command == "quit") quit = true;
     });

@@ -57,7 +57,7 @@ struct RadixCase {
 
 TEST(Avm1NumberToString, Radix) {
     const RadixCase cases[] = {{255, 16, "ff"}, {-255, 16, "-ff"}, {5, 2, "101"}, {35, 36, "z"}, {10.7, 10, "10.7"},
-                               {10.7, 16, "a"}, {NAN, 16, "NaN"}};
+                               {10.7, 16, "a"}, {NAN, 10, "NaN"}, {NAN, 2, "-/0000000000000000000000000000000"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(NumberToStringRadix(c.value, c.radix), c.text);
@@ -72,9 +72,12 @@ struct ParseCase {
 
 TEST(Avm1StringToNumber, Table) {
     const ParseCase cases[] = {
-        {"12", 7, 12},      {"  12  ", 7, 12},   {"-1.5e3", 7, -1500}, {"0x1F", 7, 31},   {"1e", 7, NAN},
-        {"abc", 7, NAN},    {"", 7, NAN},        {"", 4, 0},          {".5", 7, 0.5},    {"5.", 7, 5},
-        {"inf", 7, NAN},    {"Infinity", 7, INFINITY}, {"1 2", 7, NAN}, {"+3", 7, 3},
+        {"12", 7, 12},      {" \t 12", 7, 12},  {"12 ", 7, NAN},     {"-1.5e3", 7, -1500}, {"0x1F", 7, 31},
+        {"1e", 7, NAN},     {"abc", 7, NAN},     {"", 7, NAN},        {"", 4, 0},          {".5", 7, 0.5},
+        {"5.", 7, 5},       {"inf", 7, NAN},     {"Infinity", 7, NAN}, {"1 2", 7, NAN},    {"+3", 7, 3},
+        {"010", 6, 8},      {"-010", 6, -8},     {" 010", 6, 10},     {"08", 6, 8},        {"010", 5, 10},
+        {"037777777777", 6, -1}, {"0x1999999981ffffff", 6, -2113929217},
+        {"150a", 4, 150},   {"0x96", 4, 0},      {"ab", 4, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

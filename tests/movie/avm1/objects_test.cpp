@@ -108,7 +108,7 @@ TEST(Avm1Builtins, GlobalFunctions) {
         {"parseInt", {"42px"}, "42"},      {"parseInt", {"ff", 16}, "255"},   {"parseInt", {"0x1A"}, "26"},
         {"parseInt", {"017"}, "15"},       {"parseInt", {"x"}, "NaN"},        {"parseFloat", {"3.5e2xyz"}, "350"},
         {"parseFloat", {"-.5"}, "-0.5"},   {"isNaN", {"abc"}, "true"},        {"isFinite", {1}, "true"},
-        {"escape", {"a b&c/é"}, "a%20b%26c/%C3%A9"},  {"unescape", {"a%20b%zz"}, "a b%zz"},
+        {"escape", {"a b&c/é"}, "a%20b%26c%2F%C3%A9"}, {"unescape", {"a%20b+%zz%4zz"}, "a b zz"},
         {"int", {-3.9}, "-3"},             {"String", {12}, "12"},            {"Number", {"0x10"}, "16"},
         {"Boolean", {"x"}, "true"},        {"getTimer", {}, "1500"},
     };

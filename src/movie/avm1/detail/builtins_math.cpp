@@ -39,23 +39,17 @@ Value MathAtan2(VmState& vm, Value, std::span<const Value> args) {
 Value MathPow(VmState& vm, Value, std::span<const Value> args) {
     return Value::Number(std::pow(NumArg(vm, args, 0), NumArg(vm, args, 1)));
 }
+// The player's min and max compare their first two arguments (a missing one is NaN); with none
+// they answer the identity.
 Value MathMax(VmState& vm, Value, std::span<const Value> args) {
-    double r = -INFINITY;
-    for (const Value& v : args) {
-        const double d = vm.ToNumber(v);
-        if (std::isnan(d)) return Value::Number(NAN);
-        r = std::max(r, d);
-    }
-    return Value::Number(r);
+    if (args.empty()) return Value::Number(-INFINITY);
+    const double a = NumArg(vm, args, 0), b = NumArg(vm, args, 1);
+    return Value::Number(std::isnan(a) || std::isnan(b) ? NAN : std::max(a, b));
 }
 Value MathMin(VmState& vm, Value, std::span<const Value> args) {
-    double r = INFINITY;
-    for (const Value& v : args) {
-        const double d = vm.ToNumber(v);
-        if (std::isnan(d)) return Value::Number(NAN);
-        r = std::min(r, d);
-    }
-    return Value::Number(r);
+    if (args.empty()) return Value::Number(INFINITY);
+    const double a = NumArg(vm, args, 0), b = NumArg(vm, args, 1);
+    return Value::Number(std::isnan(a) || std::isnan(b) ? NAN : std::min(a, b));
 }
 Value MathRandom(VmState& vm, Value, std::span<const Value>) { return Value::Number(vm.NextRandom()); }
 
@@ -90,7 +84,8 @@ Value ParseInt(VmState& vm, Value, std::span<const Value> args) {
 }
 
 Value ParseFloat(VmState& vm, Value, std::span<const Value> args) {
-    const std::string t = vm.ToString(Arg(args, 0))->text;
+    if (args.empty()) return Value();
+    const std::string t = vm.ToString(args[0])->text;
     size_t i = 0;
     while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
     // The longest prefix that is a decimal number.
@@ -103,15 +98,24 @@ Value ParseFloat(VmState& vm, Value, std::span<const Value> args) {
         while (j < t.size() && std::isdigit(static_cast<unsigned char>(t[j]))) { ++j; digits = true; end = j; }
     }
     if (!digits) return Value::Number(NAN);
+    double mantissa = std::strtod(t.substr(i, end - i).c_str(), nullptr);
     if (j < t.size() && (t[j] == 'e' || t[j] == 'E')) {
         size_t k = j + 1;
-        if (k < t.size() && (t[k] == '+' || t[k] == '-')) ++k;
-        if (k < t.size() && std::isdigit(static_cast<unsigned char>(t[k]))) {
-            while (k < t.size() && std::isdigit(static_cast<unsigned char>(t[k]))) ++k;
-            end = k;
+        bool negativeExponent = false;
+        if (k < t.size() && (t[k] == '+' || t[k] == '-')) negativeExponent = t[k++] == '-';
+        // The exponent is read into a 32-bit int and wraps ("1e4294967297" is 10).
+        uint32_t exponent = 0;
+        bool any = false;
+        while (k < t.size() && std::isdigit(static_cast<unsigned char>(t[k]))) {
+            exponent = exponent * 10 + static_cast<uint32_t>(t[k++] - '0');
+            any = true;
+        }
+        if (any) {
+            const int32_t e = static_cast<int32_t>(exponent);
+            mantissa *= std::pow(10.0, negativeExponent ? -static_cast<double>(e) : static_cast<double>(e));
         }
     }
-    return Value::Number(std::strtod(t.substr(i, end - i).c_str(), nullptr));
+    return Value::Number(mantissa);
 }
 
 Value IsNaN(VmState& vm, Value, std::span<const Value> args) { return Value::Bool(std::isnan(NumArg(vm, args, 0))); }
@@ -121,7 +125,7 @@ Value Escape(VmState& vm, Value, std::span<const Value> args) {
     const std::string t = vm.ToString(Arg(args, 0))->text;
     std::string out;
     for (unsigned char c : t) {
-        if (std::isalnum(c) || c == '@' || c == '-' || c == '_' || c == '.' || c == '*' || c == '+' || c == '/') {
+        if (std::isalnum(c)) {
             out += static_cast<char>(c);
         } else {
             out += '%';
@@ -136,15 +140,24 @@ int HexDigit(char c) {
     return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
 }
 
+// '+' is a space; a '%' without two hex digits swallows what it read: itself and the first
+// character when that is not a hex digit, itself and both when only the second is not.
 Value Unescape(VmState& vm, Value, std::span<const Value> args) {
     const std::string t = vm.ToString(Arg(args, 0))->text;
     std::string out;
-    for (size_t i = 0; i < t.size(); ++i) {
-        if (t[i] == '%' && i + 2 < t.size() + 0 && HexDigit(t[i + 1]) >= 0 && HexDigit(t[i + 2]) >= 0) {
-            out += static_cast<char>(HexDigit(t[i + 1]) * 16 + HexDigit(t[i + 2]));
+    for (size_t i = 0; i < t.size();) {
+        if (t[i] == '+') {
+            out += ' ';
+            ++i;
+        } else if (t[i] != '%') {
+            out += t[i++];
+        } else if (i + 1 >= t.size() || HexDigit(t[i + 1]) < 0) {
             i += 2;
+        } else if (i + 2 >= t.size() || HexDigit(t[i + 2]) < 0) {
+            i += 3;
         } else {
-            out += t[i];
+            out += static_cast<char>(HexDigit(t[i + 1]) * 16 + HexDigit(t[i + 2]));
+            i += 3;
         }
     }
     return Value::Str(vm.NewString(std::move(out)));

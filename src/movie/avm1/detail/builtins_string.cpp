@@ -1,5 +1,5 @@
-// String methods. They work on the bytes of the text; SWF 6+ movies store UTF-8, so indexes in
-// non-ASCII text count bytes (see README.md, open points).
+// String methods. From SWF 6 they count UTF-16 units of the UTF-8 text, as the player does;
+// before, bytes.
 #include <algorithm>
 #include <cmath>
 
@@ -10,21 +10,35 @@ namespace kestrova::avm1::detail {
 
 namespace {
 
-std::string ThisText(VmState& vm, Value self) {
+// The text a method works on, as units (see ToUnits): characters from SWF 6, bytes before.
+struct Units {
+    std::u16string text;
+    bool utf8;
+    double Size() const { return static_cast<double>(text.size()); }
+};
+
+Units ThisUnits(VmState& vm, Value self) {
+    const bool utf8 = vm.version >= 6;
     if (self.IsObject() && self.object->kind == ObjectKind::String && self.object->primitive.IsString())
-        return self.object->primitive.string->text;
-    return vm.ToString(self)->text;
+        return {ToUnits(self.object->primitive.string->text, utf8), utf8};
+    return {ToUnits(vm.ToString(self)->text, utf8), utf8};
 }
 
-// An integer argument, NaN as 0, clamped to [lo, hi].
+std::u16string ArgUnits(VmState& vm, std::span<const Value> args, size_t i) {
+    return ToUnits(vm.ToString(Arg(args, i))->text, vm.version >= 6);
+}
+
+// An integer argument, read as the player's 32-bit int (NaN is 0, 4294967297 is 1), clamped to
+// [lo, hi].
 double IntArg(VmState& vm, std::span<const Value> args, size_t i, double fallback, double lo, double hi) {
     if (i >= args.size() || args[i].IsUndefined()) return fallback;
-    const double d = vm.ToNumber(args[i]);
-    if (std::isnan(d)) return std::clamp(0.0, lo, hi);
-    return std::clamp(std::trunc(d), lo, hi);
+    return std::clamp(static_cast<double>(ToInt32(vm.ToNumber(args[i]))), lo, hi);
 }
 
 Value Str(VmState& vm, std::string text) { return Value::Str(vm.NewString(std::move(text))); }
+Value Str(VmState& vm, const Units& u, double from, double count) {
+    return Str(vm, FromUnits(std::u16string_view(u.text).substr(static_cast<size_t>(from), static_cast<size_t>(count)), u.utf8));
+}
 
 Value StringCtor(VmState& vm, Value self, std::span<const Value> args) {
     String* s = args.empty() ? vm.Intern("") : vm.ToString(args[0]);
@@ -34,63 +48,69 @@ Value StringCtor(VmState& vm, Value self, std::span<const Value> args) {
     return self;
 }
 
-Value ToStringMethod(VmState& vm, Value self, std::span<const Value>) { return Str(vm, ThisText(vm, self)); }
+Value ToStringMethod(VmState& vm, Value self, std::span<const Value>) {
+    if (self.IsObject() && self.object->kind == ObjectKind::String && self.object->primitive.IsString())
+        return self.object->primitive;
+    return Value::Str(vm.ToString(self));
+}
 
 Value CharAt(VmState& vm, Value self, std::span<const Value> args) {
-    const std::string t = ThisText(vm, self);
+    const Units u = ThisUnits(vm, self);
     const double i = IntArg(vm, args, 0, 0, -1, 1e12);
-    if (i < 0 || i >= static_cast<double>(t.size())) return Str(vm, "");
-    return Str(vm, t.substr(static_cast<size_t>(i), 1));
+    if (i < 0 || i >= u.Size()) return Str(vm, "");
+    return Str(vm, u, i, 1);
 }
 
 Value CharCodeAt(VmState& vm, Value self, std::span<const Value> args) {
-    const std::string t = ThisText(vm, self);
+    const Units u = ThisUnits(vm, self);
     const double i = IntArg(vm, args, 0, 0, -1, 1e12);
-    if (i < 0 || i >= static_cast<double>(t.size())) return Value::Number(NAN);
-    return Value::Number(static_cast<unsigned char>(t[static_cast<size_t>(i)]));
+    if (i < 0 || i >= u.Size()) return Value::Number(NAN);
+    return Value::Number(u.text[static_cast<size_t>(i)]);
 }
 
 Value IndexOf(VmState& vm, Value self, std::span<const Value> args) {
-    const std::string t = ThisText(vm, self);
-    const std::string needle = vm.ToString(Arg(args, 0))->text;
-    const double from = IntArg(vm, args, 1, 0, 0, static_cast<double>(t.size()));
-    const size_t at = t.find(needle, static_cast<size_t>(from));
-    return Value::Number(at == std::string::npos ? -1 : static_cast<double>(at));
+    const Units u = ThisUnits(vm, self);
+    const std::u16string needle = ArgUnits(vm, args, 0);
+    const double from = IntArg(vm, args, 1, 0, 0, u.Size());
+    vm.Charge(u.text.size());
+    const size_t at = u.text.find(needle, static_cast<size_t>(from));
+    return Value::Number(at == std::u16string::npos ? -1 : static_cast<double>(at));
 }
 
 Value LastIndexOf(VmState& vm, Value self, std::span<const Value> args) {
-    const std::string t = ThisText(vm, self);
-    const std::string needle = vm.ToString(Arg(args, 0))->text;
-    const double from = IntArg(vm, args, 1, static_cast<double>(t.size()), -1, static_cast<double>(t.size()));
+    const Units u = ThisUnits(vm, self);
+    const std::u16string needle = ArgUnits(vm, args, 0);
+    const double from = IntArg(vm, args, 1, u.Size(), -1, u.Size());
     if (from < 0) return Value::Number(-1);
-    const size_t at = t.rfind(needle, static_cast<size_t>(from));
-    return Value::Number(at == std::string::npos ? -1 : static_cast<double>(at));
+    vm.Charge(u.text.size());
+    const size_t at = u.text.rfind(needle, static_cast<size_t>(from));
+    return Value::Number(at == std::u16string::npos ? -1 : static_cast<double>(at));
 }
 
 Value Substr(VmState& vm, Value self, std::span<const Value> args) {
-    const std::string t = ThisText(vm, self);
-    const double n = static_cast<double>(t.size());
+    const Units u = ThisUnits(vm, self);
+    const double n = u.Size();
     double start = IntArg(vm, args, 0, 0, -1e12, 1e12);
     if (start < 0) start = std::max(0.0, n + start);
     start = std::min(start, n);
     double len = IntArg(vm, args, 1, n - start, -1e12, 1e12);
     if (len < 0) len = std::max(0.0, n - start + len);  // a negative length counts back from the end
     len = std::min(len, n - start);
-    return Str(vm, t.substr(static_cast<size_t>(start), static_cast<size_t>(len)));
+    return Str(vm, u, start, len);
 }
 
 Value Substring(VmState& vm, Value self, std::span<const Value> args) {
-    const std::string t = ThisText(vm, self);
-    const double n = static_cast<double>(t.size());
+    const Units u = ThisUnits(vm, self);
+    const double n = u.Size();
     double a = IntArg(vm, args, 0, 0, 0, n);
     double b = IntArg(vm, args, 1, n, 0, n);
     if (a > b) std::swap(a, b);
-    return Str(vm, t.substr(static_cast<size_t>(a), static_cast<size_t>(b - a)));
+    return Str(vm, u, a, b - a);
 }
 
 Value Slice(VmState& vm, Value self, std::span<const Value> args) {
-    const std::string t = ThisText(vm, self);
-    const double n = static_cast<double>(t.size());
+    const Units u = ThisUnits(vm, self);
+    const double n = u.Size();
     double a = IntArg(vm, args, 0, 0, -1e12, 1e12);
     double b = IntArg(vm, args, 1, n, -1e12, 1e12);
     if (a < 0) a = std::max(0.0, n + a);
@@ -98,51 +118,66 @@ Value Slice(VmState& vm, Value self, std::span<const Value> args) {
     a = std::min(a, n);
     b = std::min(b, n);
     if (a >= b) return Str(vm, "");
-    return Str(vm, t.substr(static_cast<size_t>(a), static_cast<size_t>(b - a)));
+    return Str(vm, u, a, b - a);
 }
 
 Value Split(VmState& vm, Value self, std::span<const Value> args) {
-    const std::string t = ThisText(vm, self);
+    const Units u = ThisUnits(vm, self);
     Object* out = vm.NewArray();
     const Value sepValue = Arg(args, 0);
     if (sepValue.IsUndefined()) {
-        out->elements.push_back(Str(vm, t));
+        out->elements.push_back(Str(vm, FromUnits(u.text, u.utf8)));
         return Value::Obj(out);
     }
-    const std::string sep = vm.ToString(sepValue)->text;
-    vm.Charge(t.size());
+    const std::u16string sep = ArgUnits(vm, args, 0);
+    vm.Charge(u.text.size());
     const double limit = IntArg(vm, args, 1, 4294967295.0, 0, 4294967295.0);
     if (sep.empty()) {
-        for (size_t i = 0; i < t.size() && out->elements.size() < limit; ++i) out->elements.push_back(Str(vm, t.substr(i, 1)));
+        for (size_t i = 0; i < u.text.size() && out->elements.size() < limit; ++i)
+            out->elements.push_back(Str(vm, u, static_cast<double>(i), 1));
         return Value::Obj(out);
     }
     size_t start = 0;
     while (out->elements.size() < limit) {
-        const size_t at = t.find(sep, start);
-        if (at == std::string::npos) {
-            out->elements.push_back(Str(vm, t.substr(start)));
+        const size_t at = u.text.find(sep, start);
+        if (at == std::u16string::npos) {
+            out->elements.push_back(Str(vm, u, static_cast<double>(start), u.Size() - static_cast<double>(start)));
             break;
         }
-        out->elements.push_back(Str(vm, t.substr(start, at - start)));
+        out->elements.push_back(Str(vm, u, static_cast<double>(start), static_cast<double>(at - start)));
         start = at + sep.size();
     }
     return Value::Obj(out);
 }
 
+// Case mapping of ASCII and Latin-1 letters (the rest stays as it is).
+char16_t UpperUnit(char16_t c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return static_cast<char16_t>(c - 32);
+    if (c == 0xFF) return 0x178;
+    return c;
+}
+char16_t LowerUnit(char16_t c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return static_cast<char16_t>(c + 32);
+    if (c == 0x178) return 0xFF;
+    return c;
+}
+
 Value ToUpper(VmState& vm, Value self, std::span<const Value>) {
-    std::string t = ThisText(vm, self);
-    for (auto& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return Str(vm, std::move(t));
+    Units u = ThisUnits(vm, self);
+    if (u.utf8) for (auto& c : u.text) c = UpperUnit(c);
+    else for (auto& c : u.text) c = (c >= 'a' && c <= 'z') ? static_cast<char16_t>(c - 32) : c;
+    return Str(vm, FromUnits(u.text, u.utf8));
 }
 
 Value ToLower(VmState& vm, Value self, std::span<const Value>) {
-    std::string t = ThisText(vm, self);
-    for (auto& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return Str(vm, std::move(t));
+    Units u = ThisUnits(vm, self);
+    if (u.utf8) for (auto& c : u.text) c = LowerUnit(c);
+    else for (auto& c : u.text) c = (c >= 'A' && c <= 'Z') ? static_cast<char16_t>(c + 32) : c;
+    return Str(vm, FromUnits(u.text, u.utf8));
 }
 
 Value Concat(VmState& vm, Value self, std::span<const Value> args) {
-    std::string t = ThisText(vm, self);
+    std::string t = vm.ToString(self)->text;
     for (const Value& v : args) {
         const std::string& more = vm.ToString(v)->text;
         if (!vm.FitsString(t.size() + more.size())) return Str(vm, "");
@@ -152,13 +187,13 @@ Value Concat(VmState& vm, Value self, std::span<const Value> args) {
 }
 
 Value FromCharCode(VmState& vm, Value, std::span<const Value> args) {
-    std::string t;
+    std::u16string units;
     for (const Value& v : args) {
-        const uint32_t code = ToUint32(vm.ToNumber(v)) & 0xFFFF;
-        if (vm.version >= 6) Utf8Append(t, code);
-        else t += static_cast<char>(code & 0xFF);
+        const auto unit = static_cast<char16_t>(ToUint32(vm.ToNumber(v)) & 0xFFFF);
+        if (unit == 0) break;  // the player's strings end at a NUL
+        units += unit;
     }
-    return Str(vm, std::move(t));
+    return Str(vm, FromUnits(units, vm.version >= 6));
 }
 
 }  // namespace

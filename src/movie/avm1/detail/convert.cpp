@@ -12,8 +12,7 @@ double VmState::ToNumber(Value v) {
     case Type::Null: return version >= 7 ? NAN : 0.0;
     case Type::Boolean: return v.boolean ? 1.0 : 0.0;
     case Type::String: {
-        const double d = StringToNumber(v.string->text, version);
-        return (std::isnan(d) && version < 5) ? 0.0 : d;
+        return StringToNumber(v.string->text, version);
     }
     case Type::Object: {
         if (v.object->clip || v.object->kind == ObjectKind::Clip) return NAN;
@@ -35,10 +34,16 @@ String* VmState::ToString(Value v) {
     case Type::Object: {
         Object* o = v.object;
         if (o->kind == ObjectKind::Clip) return o->clip ? NewString(DotPath(*o->clip)) : Intern("");
-        const Value p = ToPrimitive(v, true);
+        // toString's answer; an object without a callable toString, or whose toString answers an
+        // object, prints as its type.
+        const Value fn = GetMember(o, "toString");
         if (Unwinding()) return Intern("");
-        if (p.IsObject()) return Intern(p.object->IsFunction() ? "[type Function]" : "[object Object]");
-        return ToString(p);
+        if (fn.IsObject() && fn.object->IsFunction()) {
+            const Value r = Call(fn, v, {});
+            if (Unwinding()) return Intern("");
+            if (!r.IsObject()) return ToString(r);
+        }
+        return Intern(o->IsFunction() ? "[type Function]" : "[type Object]");
     }
     }
     return Intern("");
@@ -60,22 +65,21 @@ bool VmState::ToBoolean(Value v) {
     return false;
 }
 
-// Asks the object for valueOf (numbers) or toString (strings), the way ActionScript does;
-// the object itself when neither gives a primitive.
+// One method decides, unlike ECMAScript's fallback from one to the other: valueOf for numbers
+// (toString for dates from SWF 6), toString for strings. A method that is not callable gives
+// undefined; an answer that is an object stays an object (a number then is NaN and a string the
+// original object's ToString). Only ToNumber, Add and the comparisons come here.
 Value VmState::ToPrimitive(Value v, bool preferString) {
     if (!v.IsObject()) return v;
     Object* o = v.object;
     if (o->kind == ObjectKind::Clip) return v;
-    const char* order[2] = {preferString ? "toString" : "valueOf", preferString ? "valueOf" : "toString"};
-    for (const char* name : order) {
-        const Value fn = GetMember(o, name);
-        if (Unwinding()) return Value();
-        if (!fn.IsObject() || !fn.object->IsFunction()) continue;
-        const Value r = Call(fn, v, {});
-        if (Unwinding()) return Value();
-        if (!r.IsObject()) return r;
-    }
-    return v;
+    const bool useToString = preferString || (o->kind == ObjectKind::Date && version >= 6);
+    const Value fn = GetMember(o, useToString ? "toString" : "valueOf");
+    if (Unwinding()) return Value();
+    if (!fn.IsObject() || !fn.object->IsFunction()) return Value();
+    const Value r = Call(fn, v, {});
+    if (Unwinding()) return Value();
+    return r;
 }
 
 Object* VmState::ToObject(Value v) {
@@ -150,8 +154,9 @@ bool VmState::LooseEquals(Value a, Value b) {
 }
 
 Value VmState::AbstractLess(Value a, Value b) {
-    const Value pa = ToPrimitive(a, false);
+    // The right operand converts first, as the player does (valueOf side effects show the order).
     const Value pb = ToPrimitive(b, false);
+    const Value pa = ToPrimitive(a, false);
     if (pa.IsString() && pb.IsString()) return Value::Bool(pa.string->text < pb.string->text);
     const double x = ToNumber(pa), y = ToNumber(pb);
     if (std::isnan(x) || std::isnan(y)) return Value();
@@ -166,11 +171,11 @@ Value VmState::Add(Value a, Value b) {
     if (a.IsNumber() && b.IsString() && FitsString(b.string->text.size() + 24))
         return Value::Str(NewString(NumberToString(a.number) + b.string->text));
     if (aborted) return Value::Str(Intern(""));
-    const Value pa = ToPrimitive(a, false);
     const Value pb = ToPrimitive(b, false);
+    const Value pa = ToPrimitive(a, false);
     if (pa.IsString() || pb.IsString()) {
-        String* sa = ToString(pa);
-        String* sb = ToString(pb);
+        String* sa = ToString(pa.IsObject() ? a : pa);
+        String* sb = ToString(pb.IsObject() ? b : pb);
         if (!FitsString(sa->text.size() + sb->text.size())) return Value::Str(Intern(""));
         return Value::Str(NewString(sa->text + sb->text));
     }

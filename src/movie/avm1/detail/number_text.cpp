@@ -1,5 +1,6 @@
 // Number and text conversions that need no heap.
 #include <cctype>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -85,61 +86,94 @@ std::string NumberToString(double value) {
 
 std::string NumberToStringRadix(double value, int radix) {
     if (radix == 10 || radix < 2 || radix > 36) return NumberToString(value);
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    // The player prints the 32-bit integer value in other radixes.
-    const int32_t whole = ToInt32(value);
-    uint32_t magnitude = whole < 0 ? 0u - static_cast<uint32_t>(whole) : static_cast<uint32_t>(whole);
+    // The player prints the 32-bit integer in other radixes with C's signed arithmetic; NaN and
+    // the infinities become -2^31, whose negation overflows, so its digits come out below '0'
+    // ("-/0000000000000000000000000000000" in base 2). Kept: movies print it.
+    int32_t whole = std::isfinite(value) ? ToInt32(value) : INT32_MIN;
+    const bool negative = whole < 0;
+    if (negative) whole = static_cast<int32_t>(0u - static_cast<uint32_t>(whole));
     std::string out;
     do {
-        out.insert(out.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[magnitude % static_cast<uint32_t>(radix)]);
-        magnitude /= static_cast<uint32_t>(radix);
-    } while (magnitude);
-    if (whole < 0) out.insert(out.begin(), '-');
+        const int32_t digit = whole % radix;
+        out.insert(out.begin(), static_cast<char>(digit < 10 ? '0' + digit : 'a' + digit - 10));
+        whole /= radix;
+    } while (whole != 0);
+    if (negative) out.insert(out.begin(), '-');
     return out;
 }
 
 static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
-double StringToNumber(std::string_view text, uint8_t swfVersion) {
-    size_t b = 0, e = text.size();
-    while (b < e && IsSpace(text[b])) ++b;
-    while (e > b && IsSpace(text[e - 1])) --e;
-    std::string_view t = text.substr(b, e - b);
-    if (t.empty()) return swfVersion >= 5 ? std::nan("") : 0.0;  // "" is NaN from SWF 5 (checked by callers)
-    if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
-        double v = 0;
-        for (size_t i = 2; i < t.size(); ++i) {
-            const char c = t[i];
-            int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                    : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                    : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
-            if (d < 0) return std::nan("");
-            v = v * 16 + d;
-        }
-        return v;
-    }
-    if (t == "Infinity" || t == "+Infinity") return INFINITY;
-    if (t == "-Infinity") return -INFINITY;
-    // Only plain decimal syntax: strtod would also accept "inf", "nan" and hex floats.
+// The longest decimal number at the start of `t` ("12.5e3x" gives 12.5e3); `length` is how much
+// of `t` it took, 0 when there is none.
+static double DecimalPrefix(std::string_view t, size_t& length) {
     size_t i = 0;
-    if (t[i] == '+' || t[i] == '-') ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
     bool anyDigit = false;
     while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) { ++i; anyDigit = true; }
     if (i < t.size() && t[i] == '.') {
         ++i;
         while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) { ++i; anyDigit = true; }
     }
-    if (!anyDigit) return std::nan("");
+    if (!anyDigit) {
+        length = 0;
+        return 0;
+    }
     if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
         size_t j = i + 1;
         if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
-        if (j >= t.size() || !std::isdigit(static_cast<unsigned char>(t[j]))) return std::nan("");
-        while (j < t.size() && std::isdigit(static_cast<unsigned char>(t[j]))) ++j;
-        i = j;
+        if (j < t.size() && std::isdigit(static_cast<unsigned char>(t[j]))) {
+            while (j < t.size() && std::isdigit(static_cast<unsigned char>(t[j]))) ++j;
+            i = j;
+        }
     }
-    if (i != t.size()) return std::nan("");
-    return std::strtod(std::string(t).c_str(), nullptr);
+    length = i;
+    return std::strtod(std::string(t.substr(0, i)).c_str(), nullptr);
+}
+
+static int DigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+    return 99;
+}
+
+// Hex and octal digits wrap to 32 bits, as the player reads them into an int ("0x1FFFFFFFF" is -1).
+static double WrappedDigits(std::string_view t, uint32_t base) {
+    if (t.empty()) return std::nan("");
+    uint32_t v = 0;
+    for (char c : t) {
+        const int d = DigitValue(c);
+        if (d >= static_cast<int>(base)) return std::nan("");
+        v = v * base + static_cast<uint32_t>(d);
+    }
+    return static_cast<int32_t>(v);
+}
+
+double StringToNumber(std::string_view text, uint8_t swfVersion) {
+    size_t b = 0;
+    while (b < text.size() && IsSpace(text[b])) ++b;
+    std::string_view t = text.substr(b);
+    if (swfVersion < 5) {
+        // SWF 4 reads the number at the start and ignores the rest; no number at all is 0.
+        size_t used = 0;
+        return DecimalPrefix(t, used);
+    }
+    // White space may lead but not trail; "Infinity" is not a number here.
+    if (t.empty()) return std::nan("");
+    if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) return WrappedDigits(t.substr(2), 16);
+    // From SWF 6 a leading zero (right at the start, after an optional sign) followed by octal
+    // digits only is octal: "010" is 8, " 010" and "08" are decimal.
+    const bool negative = t[0] == '-';
+    std::string_view unsignedText = (t[0] == '-' || t[0] == '+') ? t.substr(1) : t;
+    if (swfVersion >= 6 && b == 0 && unsignedText.size() > 1 && unsignedText[0] == '0') {
+        const double octal = WrappedDigits(unsignedText.substr(1), 8);
+        if (!std::isnan(octal)) return negative ? -octal : octal;
+    }
+    // Only plain decimal syntax: strtod would also accept "inf", "nan" and hex floats.
+    size_t used = 0;
+    const double d = DecimalPrefix(t, used);
+    return used == t.size() ? d : std::nan("");
 }
 
 int32_t ToInt32(double d) {

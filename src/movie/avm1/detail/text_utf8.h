@@ -15,4 +15,11 @@ size_t Utf8Length(std::string_view text);
 size_t Utf8Offset(std::string_view text, size_t index);
 void Utf8Append(std::string& out, uint32_t codePoint);
 
+// Strings as the player's string methods see them: UTF-16 code units for SWF 6+ text (UTF-8 in
+// the movie), one unit per byte before. FromUnits turns units back into the stored form; a lone
+// surrogate becomes U+FFFD, as the player prints half a pair.
+std::u16string ToUnits(std::string_view text, bool utf8);
+std::string FromUnits(std::u16string_view units, bool utf8);
+size_t UnitLength(std::string_view text, bool utf8);
+
 }  // namespace kestrova::avm1::detail

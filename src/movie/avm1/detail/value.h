@@ -61,8 +61,10 @@ struct Value {
 std::string NumberToString(double value);
 // Number.toString(radix) for radix 2..36 (integers part only, like the player); radix 10 = above.
 std::string NumberToStringRadix(double value, int radix);
-// Text to number: decimal with optional sign, fraction, exponent; "0x" hex; surrounding white space
-// allowed; "" is 0 before SWF 7... callers pass the version rule. NaN when not a number.
+// Text to number. SWF 5+: decimal with optional sign, fraction, exponent; "0x" hex; from SWF 6 a
+// leading 0 with octal digits is octal; leading white space allowed, trailing not; NaN when not a
+// number (also "").
+// SWF 4: the decimal number at the start, the rest ignored; 0 when there is none.
 double StringToNumber(std::string_view text, uint8_t swfVersion);
 
 // ToInt32 of the number rules (wraps modulo 2^32).
