@@ -126,7 +126,10 @@ Status LoadVariablesFile(CommandContext& context, std::string_view args) {
     std::string path = ResolveReference(context.state, context.package, "FILE " + std::string(args));
     if (path.empty()) path = ExpandPathTokens(context.state, args);
     std::optional<std::string> joined = JoinedLines(path);
-    if (!joined) return Fail("cannot read " + path, ErrorCode::NotFound);
+    if (!joined) {
+        Trace("file", "no variables file to read at " + path);
+        return Success();
+    }
     std::string text = Trim(*joined);
     if (text.empty()) return Success();
     for (const std::string& piece : Split(text, "&")) {
