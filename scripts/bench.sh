@@ -5,7 +5,7 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$root/build/bench/bin
 status=0
-for bench in kestrova_extract_bench kestrova_movie_bench kestrova_avm1_bench; do
+for bench in kestrova_extract_bench kestrova_movie_bench kestrova_avm1_bench kestrova_render_bench; do
   if [ -x "$bin/$bench" ]; then
     echo "== $bench"
     "$bin/$bench" || status=1

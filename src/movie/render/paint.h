@@ -42,6 +42,8 @@ public:
 
 private:
     double RatioAt(double gx, double gy) const;
+    template <swf::SpreadMode Spread>
+    void SpanWith(Pixel* row, int x, int y, int len, const uint8_t* coverage) const;
 
     FrameBuffer& m_target;
     const GradientRamp& m_ramp;
@@ -61,8 +63,8 @@ public:
     void Span(int y, int x, int len, const uint8_t* coverage) override;
 
 private:
-    Pixel Sample(double bx, double by) const;
-    Pixel Texel(int x, int y) const;
+    int Wrap(int v, int size) const;
+    Pixel Sample(int64_t fx, int64_t fy) const;
 
     FrameBuffer& m_target;
     const Bitmap& m_bitmap;

@@ -130,13 +130,15 @@ void Rasterizer::Accumulate(double x0, double y0, double x1, double y1) {
     }
 }
 
-static uint8_t CoverageOf(float winding, FillRule rule, bool antialias) {
+static inline uint8_t CoverageOf(float winding, FillRule rule, bool antialias) {
     float w = std::abs(winding);
-    if (rule == FillRule::EvenOdd) {
-        w = std::fmod(w, 2.0f);
-        if (w > 1) w = 2 - w;
-    } else if (w > 1) {
-        w = 1;
+    if (w > 1) {
+        if (rule == FillRule::EvenOdd) {
+            w -= 2 * std::floor(w * 0.5f);
+            if (w > 1) w = 2 - w;
+        } else {
+            w = 1;
+        }
     }
     if (!antialias) return w > 0.5f ? 255 : 0;
     return static_cast<uint8_t>(w * 255 + 0.5f);
