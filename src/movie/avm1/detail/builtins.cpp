@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cfloat>
 
+#include "movie/avm1/detail/builtins_broadcaster.h"
 #include "movie/avm1/detail/vm_state.h"
 
 namespace kestrova::avm1::detail {
@@ -29,7 +30,7 @@ static Value ObjectCtor(VmState& vm, Value self, std::span<const Value> args) {
     if (a.IsObject()) return a;
     if (!a.IsNullish()) return Value::Obj(vm.ToObject(a));
     if (vm.constructing) return self;
-    return Value::Obj(vm.NewObject(vm.objectProto));
+    return Value::Obj(vm.NewObject(nullptr));  // Object() called plainly: an object with no prototype
 }
 static Value ObjectToString(VmState& vm, Value self, std::span<const Value>) {
     Object* o = ThisObject(self);
@@ -135,7 +136,7 @@ static Value NumberValueOf(VmState& vm, Value self, std::span<const Value>) {
 void VmState::InstallBuiltins() {
     objectProto = NewObject(nullptr);
     functionProto = NewObject(objectProto);
-    global = NewObject(objectProto);
+    global = NewObject(nullptr);  // _global inherits nothing, not even Object.prototype
     arrayProto = NewObject(objectProto);
     stringProto = NewObject(objectProto);
     numberProto = NewObject(objectProto);
@@ -175,6 +176,8 @@ void VmState::InstallBuiltins() {
     InstallStringBuiltins(*this);
     InstallMathBuiltins(*this);
     InstallGlobalFunctions(*this);
+    InstallBroadcasterBuiltins(*this);
+    InstallSystemBuiltins(*this);
     InstallClipBuiltins(*this);
 }
 
