@@ -2,8 +2,11 @@
 
 #include <windows.h>
 
-#include "app/stand_in_host_win32.h"
+#include <memory>
+
 #include "app/start_system_win32.h"
+#include "host/cplayer.h"
+#include "host/host.h"
 #include "platform/forms.h"
 #include "platform/processes.h"
 #include "platform/resources.h"
@@ -23,10 +26,14 @@ ProjectTables g_tables;
 
 class PlayerStopActions : public IStopActions {
 public:
-    void StopMovie() override {}
+    void StopMovie() override {
+        if (IPlayer* host = Host()) host->StopPlay();
+    }
     void ShowTaskbar() override {}
     bool TaskbarAutoRestore() override { return false; }
-    void SaveVariableSet(const char*) override {}
+    void SaveVariableSet(const char* setName) override {
+        Trace("stop", std::string("variable set ") + setName + " not saved: no variable sets yet");
+    }
     void RestoreWindowProcedures() override {}
     void ReleasePlugins() override {}
     void RemoveExtractedFiles() override {
@@ -35,9 +42,27 @@ public:
     void UnloadForms() override { UnloadMenuForm(); }
 };
 
-void OnHostUnload() {
+void StopRun() {
     PlayerStopActions actions;
     RunStopSequence(actions, g_package.Settings);
+}
+
+PlayerServices WindowPlayerServices() {
+    PlayerServices services;
+    services.runStopSequence = StopRun;
+    return services;
+}
+
+// Steps 13 to 16 of a start: the host is created, fitted, and started; the run goes on in events.
+std::unique_ptr<CPlayer> StartHost() {
+    auto player = std::make_unique<CPlayer>(g_state, g_package.Settings, WindowPlayerServices());
+    SetHost(player.get());
+    player->Create();
+    float sx = 1, sy = 1, tx = 0, ty = 0;
+    player->Adjust(sx, sy, tx, ty);
+    g_state.Transform = {sx, sy, tx, ty};
+    player->Start();
+    return player;
 }
 
 }  // namespace
@@ -62,13 +87,16 @@ int RunPlayer() {
     if (PreparePackage(g_state, g_package, g_tables, SystemProgramRunner()) == PrepareResult::NoMovie) {
         // No movie to show: end in order, leaving nothing behind.
         Trace("start", "no movie in the package");
-        OnHostUnload();
+        StopRun();
         return RunMessageLoop();
     }
-    if (!ShowStandInHost(g_state, g_package, OnHostUnload)) {
-        OnHostUnload();
+    std::unique_ptr<CPlayer> player = StartHost();
+    if (!player->Form()) {
+        // No window could be made: the run ends as if it had been quit.
+        StopRun();
     }
     int code = RunMessageLoop();
+    SetHost(nullptr);
     Trace("stop", "player ends");
     return code;
 }

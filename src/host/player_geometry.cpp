@@ -5,10 +5,6 @@
 
 namespace kestrova {
 
-int32_t PixelsFromTwips(double twips, double twipsPerPixel) {
-    return twipsPerPixel > 0 ? CLngOr(twips / twipsPerPixel, 0) : 0;
-}
-
 void FrameAllowance(const PlayerSettings& settings, const ScreenTwips& screen, const FreshForm& form,
                     double& frameX, double& frameY) {
     frameX = settings.Bordered == 1 ? form.frameX : 0;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/twips.h"
 #include "startup/process_state.h"
 #include "startup/settings_record.h"
 
@@ -57,8 +58,5 @@ double PlaceFromPixels(int32_t pixels, double present, double twipsPerPixel);
 // forming a frame two pixels wide around a window of wp x hp pixels.
 using PixelBox = std::array<int32_t, 4>;
 std::array<PixelBox, 4> RubberBandBoxes(int32_t wp, int32_t hp);
-
-// A pixel count from twips: the nearest whole pixel, halves to even; 0 when it does not fit.
-int32_t PixelsFromTwips(double twips, double twipsPerPixel);
 
 }  // namespace kestrova

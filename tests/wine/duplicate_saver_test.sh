@@ -18,7 +18,7 @@ run_twice() {   # EXE: starts it, then a second copy with /s; prints whether the
   local exe=$1
   : > "$KESTROVA_TRACE"
   start_player "$WORK/$exe"
-  wait_until 60 trace_has "stand-in host shown" || { echo "first did not start"; return; }
+  wait_until 60 trace_has "host started" || { echo "first did not start"; return; }
   wine "$WORK/$exe" /s >/dev/null 2>&1 &
   local second=$!
   if wait_until 20 trace_has "refused: screen saver runs already"; then echo refused; else echo allowed; fi

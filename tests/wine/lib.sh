@@ -53,3 +53,34 @@ finish() {
   echo "  trace:"; sed 's/^/    /' "$KESTROVA_TRACE" 2>/dev/null | tail -40
   return 1
 }
+
+# make_player NAME 'SETTINGS JSON' [MOVIE OPTIONS...]: writes $WORK/NAME.swf with the test movie
+# generator and packs $WORK/NAME.exe with those settings; false when either fails.
+make_player() {
+  local name=$1 settings=$2; shift 2
+  "$NATIVE_BIN/kestrova-test-movie" "$WORK/$name.swf" "$@" || return 1
+  cat > "$WORK/$name.json" <<JSON
+{"stub": "$WIN32_BIN/kestrova.exe", "movie": "$name.swf",
+ "settings": {"ProjectId": "5D0C3A52-8F1B-4C27-9E36-7A4B2C1D0E9F", $settings}}
+JSON
+  "$NATIVE_BIN/kestrova-pack" build "$WORK/$name.json" -o "$WORK/$name.exe" >/dev/null 2>&1
+}
+
+# probe CAPTION: what Windows knows of the window ("found 1 visible 1 iconic 0 topmost 1 outer
+# l,t,r,b client WxH"), from the small probe program.
+probe() { wine "$WIN32_BIN/window-probe.exe" "$1" 2>/dev/null | tr -d '\r'; }
+
+# The working folder of the run traced last, as a Unix path.
+traced_tempdir() { unix_path "$(grep -P '\tstart\ttempdir ' "$KESTROVA_TRACE" | tail -1 | sed 's/.*tempdir //')"; }
+
+# expect_run_ended DESCRIPTION: the player ended, ran its stop sequence and left no working folder.
+expect_run_ended() {
+  local tempdir; tempdir=$(traced_tempdir)
+  if wait_until 60 player_ended; then pass "$1 ends the run"; else fail "$1: player still running"; return; fi
+  expect_trace "stop sequence done" "$1: stop sequence ran"
+  if [ -n "$tempdir" ] && wait_until 60 bash -c "[ ! -e '$tempdir' ]"; then
+    pass "$1: working folder removed"
+  else
+    fail "$1: working folder [$tempdir] left"
+  fi
+}

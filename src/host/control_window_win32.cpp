@@ -1,0 +1,266 @@
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <algorithm>
+
+#include "host/control_window.h"
+#include "movie/control/movie_control.h"
+#include "platform/trace.h"
+#include "platform/twips.h"
+#include "platform/window_class_win32.h"
+
+namespace kestrova {
+namespace {
+
+// Posted by the multimedia timer's thread; everything else happens on the window's thread.
+constexpr UINT kTickMessage = WM_APP + 0x4B;
+// Ticks per frame interval: a frame is drawn at most a quarter interval after it is due.
+constexpr uint32_t kTicksPerFrame = 4;
+// Time the engine catches up after the thread was held (a blocking command): at most this much.
+constexpr uint32_t kMaxCatchUpMs = 100;
+
+HWND ToHwnd(WindowHandle w) { return reinterpret_cast<HWND>(w); }
+
+void CALLBACK TimerTick(UINT, UINT, DWORD_PTR window, DWORD_PTR, DWORD_PTR) {
+    // The timer's own thread touches nothing but the window handle; a closed window drops the post.
+    PostMessageA(reinterpret_cast<HWND>(window), kTickMessage, 0, 0);
+}
+
+void RegisterControlClass() { RegisterObjectWindowClass(kControlWindowClass, ObjectWindowProc<ControlWindow>); }
+
+COLORREF ColorRefOf(int32_t rgb) {
+    return RGB((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
+}
+
+}  // namespace
+
+ControlWindow::ControlWindow(int index) : m_index(index), m_control(std::make_unique<movie::MovieControl>()) {
+    m_control->SetFsCommandHandler([this](const std::string& command, const std::string& args) {
+        if (m_onFsCommand) m_onFsCommand(command, args);
+    });
+    m_control->SetTraceHandler([](const std::string& text) { Trace("movie", "trace " + text); });
+    m_control->SetDiagnosticHandler([](const std::string& text) { Trace("movie", text); });
+}
+
+ControlWindow::~ControlWindow() {
+    StopClock();
+    if (m_window) DestroyWindow(ToHwnd(m_window));
+}
+
+bool ControlWindow::Create(Form& form) {
+    RegisterControlClass();
+    HWND h = CreateWindowExA(0, kControlWindowClass, "", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 1, 1,
+                             ToHwnd(form.Window()), reinterpret_cast<HMENU>(static_cast<intptr_t>(100 + m_index)),
+                             GetModuleHandleA(nullptr), this);
+    if (!h) return false;
+    m_window = reinterpret_cast<WindowHandle>(h);
+    Trace("window", "movie control sw(" + std::to_string(m_index) + ") created");
+    return true;
+}
+
+// --- the clock
+
+void ControlWindow::StartClock() {
+    StopClock();
+    const swf::FileHeader* header = m_control->Header();
+    double fps = header && header->frameRate ? header->FramesPerSecond() : 12.0;
+    m_frameIntervalMs = static_cast<uint32_t>(std::max(1.0, 1000.0 / fps));
+    const uint32_t period = std::max<uint32_t>(1, m_frameIntervalMs / kTicksPerFrame);
+    timeBeginPeriod(1);
+    m_timerId = timeSetEvent(period, 0, TimerTick, static_cast<DWORD_PTR>(m_window), TIME_PERIODIC | TIME_CALLBACK_FUNCTION);
+    if (!m_timerId) {
+        timeEndPeriod(1);
+        Trace("movie", "no multimedia timer: the movie does not run");
+        return;
+    }
+    m_lastTickMs = timeGetTime();
+    m_owedMs = 0;
+    m_secondStartMs = m_lastTickMs;
+    m_framesThisSecond = 0;
+}
+
+void ControlWindow::StopClock() {
+    if (!m_timerId) return;
+    timeKillEvent(m_timerId);
+    timeEndPeriod(1);
+    m_timerId = 0;
+}
+
+void ControlWindow::OnTick() {
+    // Ticks that piled up while the thread was busy count once: the clock below measures real time.
+    MSG extra;
+    while (PeekMessageA(&extra, ToHwnd(m_window), kTickMessage, kTickMessage, PM_REMOVE)) {
+    }
+    const uint32_t now = timeGetTime();
+    m_owedMs = std::min(m_owedMs + (now - m_lastTickMs), kMaxCatchUpMs);
+    m_lastTickMs = now;
+    // At most one frame a tick, the rest of the time owed to the next ticks: timer ticks come
+    // unevenly, and a frame that ran together with the next one would never be seen.
+    while (m_owedMs > 0) {
+        --m_owedMs;
+        if (m_control->Advance(1) > 0) {
+            ++m_framesRunThisSecond;
+            if (!m_frameDue) {
+                m_frameDue = true;
+                InvalidateRect(ToHwnd(m_window), nullptr, FALSE);
+            }
+            break;
+        }
+    }
+    if (now - m_secondStartMs >= 1000) {
+        if (TraceEnabled() && IsWindowVisible(ToHwnd(m_window))) {
+            Trace("movie", "frames per second " + std::to_string(m_framesThisSecond) + " in " +
+                               std::to_string(now - m_secondStartMs) + " ms (" + std::to_string(m_framesRunThisSecond) + " run)");
+        }
+        m_secondStartMs = now;
+        m_framesThisSecond = 0;
+        m_framesRunThisSecond = 0;
+    }
+}
+
+void ControlWindow::CountFrameDrawn() {
+    if (!m_frameDue) return;
+    m_frameDue = false;
+    ++m_framesThisSecond;
+    if (!m_firstFrameDrawn) {
+        m_firstFrameDrawn = true;
+        Trace("movie", "first frame drawn");
+    }
+}
+
+void ControlWindow::Paint() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(ToHwnd(m_window), &ps);
+    RECT client;
+    GetClientRect(ToHwnd(m_window), &client);
+    Form* form = Form::FromWindow(m_window);
+    const auto* picture = form && Transparent() ? form->CurrentPicture().get() : nullptr;
+    if (picture && picture->Bitmap()) {
+        // A transparent movie shows the form's picture behind it.
+        HDC memory = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(memory, reinterpret_cast<HGDIOBJ>(picture->Bitmap()));
+        BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+    } else {
+        HBRUSH brush = CreateSolidBrush(ColorRefOf(m_control->BackgroundColor()));
+        FillRect(dc, &client, brush);
+        DeleteObject(brush);
+    }
+    EndPaint(ToHwnd(m_window), &ps);
+    if (m_control->IsLoaded()) {
+        if (!m_firstFrameDrawn) m_frameDue = true;   // the first frame shows when the window first paints
+        CountFrameDrawn();
+    }
+}
+
+intptr_t ControlWindow::HandleMessage(WindowHandle window, uint32_t m, uintptr_t w, intptr_t l) {
+    HWND h = ToHwnd(window);
+    switch (m) {
+    case kTickMessage:
+        OnTick();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;   // painting covers every pixel
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        // The form sees key presses before its controls.
+        if (Form* form = Form::FromWindow(window)) form->PreviewKeyDown(static_cast<int>(w), ShiftMask());
+        return m == WM_SYSKEYDOWN ? DefWindowProcA(h, m, w, l) : 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        SetFocus(h);   // keys follow the click, as with the control
+        return 0;
+    case WM_DESTROY:
+        StopClock();
+        return 0;
+    case WM_NCDESTROY:
+        m_window = 0;
+        return DefWindowProcA(h, m, w, l);
+    default:
+        return DefWindowProcA(h, m, w, l);
+    }
+}
+
+// --- the control's operations
+
+bool ControlWindow::SetMovie(std::string_view pathOrUrl) {
+    const bool loaded = m_control->SetMovie(pathOrUrl);
+    if (!loaded) {
+        StopClock();
+        Trace("movie", "cannot load " + std::string(pathOrUrl) + ": " + m_control->LoadError());
+    } else {
+        Trace("movie", "loaded " + std::string(pathOrUrl));
+        m_firstFrameDrawn = false;
+        StartClock();
+    }
+    InvalidateRect(ToHwnd(m_window), nullptr, FALSE);
+    return loaded;
+}
+
+void ControlWindow::SetLoop(bool loop) { m_control->SetLoop(loop); }
+void ControlWindow::Play() { m_control->Play(); }
+void ControlWindow::StopPlay() { m_control->StopPlay(); }
+bool ControlWindow::IsPlaying() const { return m_control->IsPlaying(); }
+int32_t ControlWindow::CurrentFrame() const { return m_control->CurrentFrame(); }
+
+void ControlWindow::SetFrameNum(int32_t frame) {
+    m_control->SetFrameNum(frame);
+    m_frameDue = true;
+    InvalidateRect(ToHwnd(m_window), nullptr, FALSE);
+}
+
+void ControlWindow::SetQuality(int quality) { m_control->SetQuality(quality); }
+void ControlWindow::SetScaleMode(int mode) { m_control->SetScaleMode(mode); }
+void ControlWindow::SetWMode(std::string_view mode) { m_control->SetWMode(std::string(mode)); }
+bool ControlWindow::Transparent() const { return m_control->WMode() == "Transparent"; }
+
+void ControlWindow::SetBackgroundColor(int32_t color) {
+    m_control->SetBackgroundColor(color);
+    InvalidateRect(ToHwnd(m_window), nullptr, FALSE);
+}
+
+bool ControlWindow::SetVariable(std::string_view name, std::string_view value) {
+    return m_control->SetVariable(name, value);
+}
+
+std::optional<std::string> ControlWindow::GetVariable(std::string_view name) { return m_control->GetVariable(name); }
+
+// --- container
+
+namespace {
+RECT PlaceInParent(WindowHandle w) {
+    RECT r{};
+    GetWindowRect(ToHwnd(w), &r);
+    MapWindowPoints(HWND_DESKTOP, GetParent(ToHwnd(w)), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+}  // namespace
+
+double ControlWindow::Width() const {
+    RECT r = PlaceInParent(m_window);
+    return static_cast<double>(r.right - r.left) * TwipsPerPixelX();
+}
+
+double ControlWindow::Height() const {
+    RECT r = PlaceInParent(m_window);
+    return static_cast<double>(r.bottom - r.top) * TwipsPerPixelY();
+}
+
+void ControlWindow::SetSize(double width, double height) {
+    PlaceWindowTwips(ToHwnd(m_window), 0, 0, width, height, SWP_NOMOVE);
+}
+
+void ControlWindow::Move(double left, double top, double width, double height) {
+    PlaceWindowTwips(ToHwnd(m_window), left, top, width, height, 0);
+}
+
+bool ControlWindow::Visible() const { return m_window && (GetWindowLongA(ToHwnd(m_window), GWL_STYLE) & WS_VISIBLE); }
+
+void ControlWindow::SetVisible(bool visible) { ShowWindow(ToHwnd(m_window), visible ? SW_SHOWNA : SW_HIDE); }
+
+}  // namespace kestrova

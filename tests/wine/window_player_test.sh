@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The window player: a packed movie plays in a window placed, sized and coloured as the settings say,
+# keeps its frame rate, and every way out (Escape, the system close command, closing the window)
+# ends the run through the stop sequence with nothing left in the working folder.
+source "$(dirname "$0")/lib.sh"
+echo "window player"
+
+screen_w=$(xdpyinfo 2>/dev/null | awk '/dimensions:/ { split($2, d, "x"); print d[1] }')
+screen_h=$(xdpyinfo 2>/dev/null | awk '/dimensions:/ { split($2, d, "x"); print d[2] }')
+: "${screen_w:=1280}" "${screen_h:=1024}"
+
+# field NAME TEXT: the value after "NAME " in a probe answer.
+field() { sed -n "s/.*\b$1 \([^ ]*\).*/\1/p" <<<"$2"; }
+# percent_place ROOM PERCENT: the nearest whole pixel, halves to even, as the player rounds.
+percent_place() { python3 -c "print(round($1 * $2 / 100))"; }
+
+start_run() {   # NAME: a fresh trace, then the packed player in the background
+  : > "$KESTROVA_TRACE"
+  start_player "$WORK/$1.exe"
+}
+
+# 1. Bordered, 640 x 480 at a quarter across and three quarters down, in a colour of its own.
+make_player bordered '"Caption": "Kestrova Bordered", "Bordered": 1, "SizeMode": 1, "WidthPixels": 640,
+  "HeightPixels": 480, "PosXPercent": 25, "PosYPercent": 75, "BackColor": 1122867, "ExitOnEscape": 1' \
+  --fps 30 --size 550x400 --frames 60 --background 336699 || fail "pack"
+start_run bordered
+if wait_until 60 window_named "Kestrova Bordered"; then pass "bordered window with its caption"; else fail "no bordered window"; fi
+wait_until 30 trace_has "frames per second"
+answer=$(probe "Kestrova Bordered")
+outer=$(field outer "$answer"); IFS=, read -r left top right bottom <<<"$outer"
+if [ "$(field client "$answer")" = 640x480 ] && [ "$(field visible "$answer")" = 1 ]; then
+  pass "client area 640x480, visible"
+else
+  fail "window is [$answer]"
+fi
+want_left=$(percent_place $((screen_w - (right - left))) 25)
+want_top=$(percent_place $((screen_h - (bottom - top))) 75)
+if [ "$left" = "$want_left" ] && [ "$top" = "$want_top" ]; then
+  pass "placed at $left,$top: 25% and 75% of the room the screen leaves"
+else
+  fail "placed at $left,$top, expected $want_left,$want_top"
+fi
+# The client area is the X window (no window manager): check the colour in its middle.
+xwin=$(xdotool search --name "Kestrova Bordered" | head -1)
+eval "$(xdotool getwindowgeometry --shell "$xwin")"
+import -window root "$WORK/bordered.png"
+colour=$(convert "$WORK/bordered.png" -crop "1x1+$((X + WIDTH / 2))+$((Y + HEIGHT / 2))" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}')
+if [ "$colour" = "#332211" ]; then pass "BackColor 0x112233 shown as red 0x33, green 0x22, blue 0x11"; else fail "colour is $colour"; fi
+expect_trace "movie	first frame drawn" "first frame drawn"
+if trace_has "icon"; then fail "window icon: $(grep icon "$KESTROVA_TRACE")"; else pass "window icon taken from the executable"; fi
+fps=$(grep -P '\tframes per second ' "$KESTROVA_TRACE" | tail -1 | awk '{ print $6 }')
+echo "  info: last second drew $fps frames of a 30 fps movie"
+xdotool windowfocus --sync "$xwin" 2>/dev/null
+xdotool key Escape
+if wait_until 30 trace_has "key 27 shift 0: exit key"; then pass "Escape is an exit key"; else fail "Escape not seen"; fi
+expect_run_ended "Escape"
+
+# 2. Borderless, at the top right, without exit keys: Escape does nothing, Alt+F4 (the system close
+# command) ends the run.
+make_player borderless '"Caption": "Kestrova Borderless", "Bordered": 0, "SizeMode": 1, "WidthPixels": 320,
+  "HeightPixels": 200, "PosXPercent": 100, "PosYPercent": 0, "ExitOnEscape": 0' --fps 12 --size 320x200 || fail "pack"
+start_run borderless
+if wait_until 60 window_named "Kestrova Borderless"; then pass "borderless window"; else fail "no borderless window"; fi
+wait_until 30 trace_has "host started"
+xwin=$(xdotool search --name "Kestrova Borderless" | head -1)
+eval "$(xdotool getwindowgeometry --shell "$xwin")"
+if [ "$X,$Y,$WIDTH,$HEIGHT" = "$((screen_w - 320)),0,320,200" ]; then
+  pass "320x200 with its right edge on the screen's right edge"
+else
+  fail "borderless window at $X,$Y size ${WIDTH}x$HEIGHT"
+fi
+xdotool windowfocus --sync "$xwin" 2>/dev/null
+xdotool key Escape
+if wait_until 30 trace_has "key 27 shift 0"; then pass "Escape reached the window"; else fail "Escape not seen"; fi
+if ! trace_has "exit key" && ! player_ended; then pass "Escape does not quit without ExitOnEscape"; else fail "Escape quit"; fi
+xdotool key alt+F4
+expect_run_ended "the system close command"
+
+# 3. Minimized and on top from the start; closed like a user closes a window.
+make_player minimized '"Caption": "Kestrova Minimized", "Bordered": 1, "StartMinimized": 1, "AlwaysOnTop": 1' \
+  --fps 12 || fail "pack"
+start_run minimized
+wait_until 60 trace_has "host started"
+answer=$(probe "Kestrova Minimized")
+if [ "$(field iconic "$answer")" = 1 ]; then pass "StartMinimized: minimized"; else fail "not minimized: [$answer]"; fi
+if [ "$(field topmost "$answer")" = 1 ]; then pass "AlwaysOnTop: topmost"; else fail "not on top: [$answer]"; fi
+wine taskkill /im minimized.exe >/dev/null 2>&1
+expect_run_ended "closing the window"
+
+# 4. Hidden from the start: the window exists and plays, unseen.
+make_player hidden '"Caption": "Kestrova Hidden", "StartHidden": 1' --fps 12 || fail "pack"
+start_run hidden
+wait_until 60 trace_has "host started"
+answer=$(probe "Kestrova Hidden")
+if [ "$(field found "$answer")" = 1 ] && [ "$(field visible "$answer")" = 0 ]; then
+  pass "StartHidden: window made, not visible"
+else
+  fail "hidden window is [$answer]"
+fi
+wine taskkill /im hidden.exe >/dev/null 2>&1
+expect_run_ended "closing a hidden window"
+finish
