@@ -5,10 +5,12 @@
 #include <memory>
 
 #include "app/start_system_win32.h"
+#include "commands/command_dispatcher.h"
 #include "host/cplayer.h"
 #include "host/host.h"
 #include "platform/forms.h"
 #include "platform/processes.h"
+#include "platform/registry_store.h"
 #include "platform/resources.h"
 #include "platform/trace.h"
 #include "startup/extraction.h"
@@ -23,6 +25,22 @@ namespace {
 ProcessState g_state;
 PackageState g_package;
 ProjectTables g_tables;
+// The command engine of the run, made once the host exists (it works on the host).
+std::unique_ptr<CommandDispatcher> g_commands;
+
+// The desktop services of the commands, over the window player's form.
+class PlayerDesktop : public ICommandDesktop {
+public:
+    void ShowInformation(std::string_view title, std::string_view text) override {
+        HWND owner = Host() ? reinterpret_cast<HWND>(static_cast<intptr_t>(Host()->hwnd())) : nullptr;
+        Trace("window", "message box [" + std::string(title) + "]");
+        MessageBoxA(owner, std::string(text).c_str(), std::string(title).c_str(), MB_OK | MB_ICONINFORMATION);
+    }
+    void SetConfigureItemVisible(bool visible) override {
+        Trace("window", std::string("configure item ") + (visible ? "shown" : "hidden") + " (no context menu yet)");
+    }
+};
+PlayerDesktop g_desktop;
 
 class PlayerStopActions : public IStopActions {
 public:
@@ -31,8 +49,8 @@ public:
     }
     void ShowTaskbar() override {}
     bool TaskbarAutoRestore() override { return false; }
-    void SaveVariableSet(const char* setName) override {
-        Trace("stop", std::string("variable set ") + setName + " not saved: no variable sets yet");
+    void SaveVariableSet(const char*) override {
+        if (g_commands) g_commands->SaveDefaultVariableSet();
     }
     void RestoreWindowProcedures() override {}
     void ReleasePlugins() override {}
@@ -49,6 +67,18 @@ void StopRun() {
 
 PlayerServices WindowPlayerServices() {
     PlayerServices services;
+    services.dispatchCommand = [](std::string_view command, std::string_view args) {
+        if (g_commands) g_commands->OnCommand(command, args);
+    };
+    services.initMovieVariables = [] {
+        if (g_commands) g_commands->InitMovieVariables();
+    };
+    services.checkEvents = [] {
+        if (g_commands) g_commands->OnEventTimer();
+    };
+    services.setQuitting = [](bool quitting) {
+        if (g_commands) g_commands->SetQuitting(quitting);
+    };
     services.runStopSequence = StopRun;
     return services;
 }
@@ -57,6 +87,8 @@ PlayerServices WindowPlayerServices() {
 std::unique_ptr<CPlayer> StartHost() {
     auto player = std::make_unique<CPlayer>(g_state, g_package.Settings, WindowPlayerServices());
     SetHost(player.get());
+    g_commands = std::make_unique<CommandDispatcher>(
+        CommandContext{g_state, g_package, g_tables, *player, g_desktop, SystemRegistry(), SystemClock()});
     player->Create();
     float sx = 1, sy = 1, tx = 0, ty = 0;
     player->Adjust(sx, sy, tx, ty);
@@ -96,6 +128,7 @@ int RunPlayer() {
         StopRun();
     }
     int code = RunMessageLoop();
+    g_commands.reset();
     SetHost(nullptr);
     Trace("stop", "player ends");
     return code;

@@ -99,4 +99,23 @@ else
 fi
 wine taskkill /im hidden.exe >/dev/null 2>&1
 expect_run_ended "closing a hidden window"
+
+# 5. The movie drives the player: "DEBUG" shows a box titled with the caption and the movie waits
+# for it; "QUIT" then ends the run.
+make_player commands '"Caption": "Kestrova Commands", "Bordered": 1' --fps 12 \
+  --command "2:DEBUG:hello from the movie" --command 4:QUIT: || fail "pack"
+start_run commands
+if wait_until 60 bash -c "[ \$(xdotool search --name 'Kestrova Commands' | wc -l) -ge 2 ]"; then
+  pass "DEBUG shows a message box"
+else
+  fail "no message box"
+fi
+expect_trace "message box [Kestrova Commands" "the box is titled with the caption"
+if ! trace_has "stop	quit"; then pass "the movie waits while the box is open"; else fail "QUIT ran before the box closed"; fi
+box=$(xdotool search --name 'Kestrova Commands' | while read -r w; do
+  [ "$(xdotool getwindowgeometry --shell "$w" | sed -n 's/WIDTH=//p')" != 640 ] && echo "$w"; done | tail -1)
+xdotool windowfocus --sync "$box" 2>/dev/null
+xdotool key Return
+if wait_until 60 trace_has "stop	quit"; then pass "QUIT after the box closed"; else fail "no QUIT"; fi
+expect_run_ended "QUIT"
 finish
