@@ -74,6 +74,8 @@ private:
     void OnTick();
     void Paint();
     void CountFrameDrawn();
+    // Draws the movie's frame at the window's size into the window's picture when it has changed.
+    bool RenderFrame(int width, int height);
 
     int m_index;
     WindowHandle m_window = 0;
@@ -89,6 +91,8 @@ private:
     uint32_t m_secondStartMs = 0;
     bool m_frameDue = false;
     uint32_t m_framesRunThisSecond = 0;
+    struct View;   // the renderer and the window's picture of the frame
+    std::unique_ptr<View> m_view;
 };
 
 }  // namespace kestrova

@@ -5,6 +5,7 @@
 
 #include "host/control_window.h"
 #include "movie/control/movie_control.h"
+#include "movie/render/renderer.h"
 #include "platform/trace.h"
 #include "platform/twips.h"
 #include "platform/window_class_win32.h"
@@ -34,12 +35,64 @@ COLORREF ColorRefOf(int32_t rgb) {
 
 }  // namespace
 
-ControlWindow::ControlWindow(int index) : m_index(index), m_control(std::make_unique<movie::MovieControl>()) {
+// The renderer keeps its character cache between frames; the frame goes into a DIB section of the
+// window's size, premultiplied BGRA, which Windows blits as it is (or blends over a picture).
+struct ControlWindow::View {
+    render::Renderer renderer;
+    render::FrameBuffer frame;
+    HBITMAP bitmap = nullptr;
+    uint8_t* bits = nullptr;
+    int width = 0, height = 0;
+    bool stale = true;
+
+    ~View() { FreeBitmap(); }
+    void FreeBitmap() {
+        if (bitmap) DeleteObject(bitmap);
+        bitmap = nullptr;
+        bits = nullptr;
+        width = height = 0;
+    }
+    bool SizeBitmap(int w, int h) {
+        if (bitmap && w == width && h == height) return true;
+        FreeBitmap();
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = w;
+        info.bmiHeader.biHeight = -h;   // rows top down, as the frame buffer has them
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* pixels = nullptr;
+        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+        if (!bitmap) return false;
+        bits = static_cast<uint8_t*>(pixels);
+        width = w;
+        height = h;
+        stale = true;
+        return true;
+    }
+    void CopyFrame() {
+        for (int y = 0; y < height; ++y) {
+            const render::Pixel* row = frame.Row(y);
+            uint8_t* out = bits + static_cast<size_t>(y) * width * 4;
+            for (int x = 0; x < width; ++x, out += 4) {
+                out[0] = row[x].b;
+                out[1] = row[x].g;
+                out[2] = row[x].r;
+                out[3] = row[x].a;
+            }
+        }
+    }
+};
+
+ControlWindow::ControlWindow(int index)
+    : m_index(index), m_control(std::make_unique<movie::MovieControl>()), m_view(std::make_unique<View>()) {
     m_control->SetFsCommandHandler([this](const std::string& command, const std::string& args) {
         if (m_onFsCommand) m_onFsCommand(command, args);
     });
     m_control->SetTraceHandler([](const std::string& text) { Trace("movie", "trace " + text); });
     m_control->SetDiagnosticHandler([](const std::string& text) { Trace("movie", text); });
+    m_view->renderer.SetDiagnostic([](const std::string& text) { Trace("movie", text); });
 }
 
 ControlWindow::~ControlWindow() {
@@ -100,6 +153,7 @@ void ControlWindow::OnTick() {
         --m_owedMs;
         if (m_control->Advance(1) > 0) {
             ++m_framesRunThisSecond;
+            m_view->stale = true;
             if (!m_frameDue) {
                 m_frameDue = true;
                 InvalidateRect(ToHwnd(m_window), nullptr, FALSE);
@@ -128,6 +182,26 @@ void ControlWindow::CountFrameDrawn() {
     }
 }
 
+bool ControlWindow::RenderFrame(int width, int height) {
+    display::MoviePlayer* player = m_control->Player();
+    if (!player || width <= 0 || height <= 0 || !m_view->SizeBitmap(width, height)) return false;
+    if (!m_view->stale && m_view->frame.Width() == width && m_view->frame.Height() == height) return true;
+    m_view->frame.Resize(width, height);
+    render::ViewOptions options;
+    options.scaleMode = static_cast<render::ScaleMode>(m_control->ScaleMode());
+    options.antialias = m_control->Quality() != 0;
+    options.transparent = Transparent();
+    if (!options.transparent) {
+        const int32_t rgb = m_control->BackgroundColor();
+        options.background = swf::Rgba{static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                                       static_cast<uint8_t>(rgb), 255};
+    }
+    m_view->renderer.RenderFrame(*player, m_view->frame, options);
+    m_view->CopyFrame();
+    m_view->stale = false;
+    return true;
+}
+
 void ControlWindow::Paint() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(ToHwnd(m_window), &ps);
@@ -135,13 +209,24 @@ void ControlWindow::Paint() {
     GetClientRect(ToHwnd(m_window), &client);
     Form* form = Form::FromWindow(m_window);
     const auto* picture = form && Transparent() ? form->CurrentPicture().get() : nullptr;
-    if (picture && picture->Bitmap()) {
-        // A transparent movie shows the form's picture behind it.
+    auto blitFrom = [&](HGDIOBJ source, bool blend) {
         HDC memory = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(memory, reinterpret_cast<HGDIOBJ>(picture->Bitmap()));
-        BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+        HGDIOBJ old = SelectObject(memory, source);
+        if (blend) {
+            BLENDFUNCTION over{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+            AlphaBlend(dc, 0, 0, client.right, client.bottom, memory, 0, 0, client.right, client.bottom, over);
+        } else {
+            BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+        }
         SelectObject(memory, old);
         DeleteDC(memory);
+    };
+    if (Transparent()) {
+        // A transparent movie is drawn over the form's picture (what lay under the window).
+        if (picture && picture->Bitmap()) blitFrom(reinterpret_cast<HGDIOBJ>(picture->Bitmap()), false);
+        if (RenderFrame(client.right, client.bottom)) blitFrom(m_view->bitmap, true);
+    } else if (RenderFrame(client.right, client.bottom)) {
+        blitFrom(m_view->bitmap, false);
     } else {
         HBRUSH brush = CreateSolidBrush(ColorRefOf(m_control->BackgroundColor()));
         FillRect(dc, &client, brush);
@@ -196,6 +281,7 @@ bool ControlWindow::SetMovie(std::string_view pathOrUrl) {
     } else {
         Trace("movie", "loaded " + std::string(pathOrUrl));
         m_firstFrameDrawn = false;
+        m_view->stale = true;
         StartClock();
     }
     InvalidateRect(ToHwnd(m_window), nullptr, FALSE);
@@ -211,16 +297,29 @@ int32_t ControlWindow::CurrentFrame() const { return m_control->CurrentFrame(); 
 void ControlWindow::SetFrameNum(int32_t frame) {
     m_control->SetFrameNum(frame);
     m_frameDue = true;
+    m_view->stale = true;
     InvalidateRect(ToHwnd(m_window), nullptr, FALSE);
 }
 
-void ControlWindow::SetQuality(int quality) { m_control->SetQuality(quality); }
-void ControlWindow::SetScaleMode(int mode) { m_control->SetScaleMode(mode); }
-void ControlWindow::SetWMode(std::string_view mode) { m_control->SetWMode(std::string(mode)); }
+void ControlWindow::SetQuality(int quality) {
+    m_control->SetQuality(quality);
+    m_view->stale = true;
+}
+
+void ControlWindow::SetScaleMode(int mode) {
+    m_control->SetScaleMode(mode);
+    m_view->stale = true;
+}
+
+void ControlWindow::SetWMode(std::string_view mode) {
+    m_control->SetWMode(std::string(mode));
+    m_view->stale = true;
+}
 bool ControlWindow::Transparent() const { return m_control->WMode() == "Transparent"; }
 
 void ControlWindow::SetBackgroundColor(int32_t color) {
     m_control->SetBackgroundColor(color);
+    m_view->stale = true;
     InvalidateRect(ToHwnd(m_window), nullptr, FALSE);
 }
 

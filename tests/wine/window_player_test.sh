@@ -40,12 +40,18 @@ if [ "$left" = "$want_left" ] && [ "$top" = "$want_top" ]; then
 else
   fail "placed at $left,$top, expected $want_left,$want_top"
 fi
-# The client area is the X window (no window manager): check the colour in its middle.
+# The client area is the X window (no window manager): check the colour near its corner, away
+# from the moving square.
 xwin=$(xdotool search --name "Kestrova Bordered" | head -1)
 eval "$(xdotool getwindowgeometry --shell "$xwin")"
 import -window root "$WORK/bordered.png"
-colour=$(convert "$WORK/bordered.png" -crop "1x1+$((X + WIDTH / 2))+$((Y + HEIGHT / 2))" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}')
+colour=$(convert "$WORK/bordered.png" -crop "1x1+$((X + 10))+$((Y + 10))" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}')
 if [ "$colour" = "#332211" ]; then pass "BackColor 0x112233 shown as red 0x33, green 0x22, blue 0x11"; else fail "colour is $colour"; fi
+if convert "$WORK/bordered.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" -format %c histogram:info:- | grep -q '#E07A2F'; then
+  pass "the movie's square is drawn"
+else
+  fail "no square in the window"
+fi
 expect_trace "movie	first frame drawn" "first frame drawn"
 if trace_has "icon"; then fail "window icon: $(grep icon "$KESTROVA_TRACE")"; else pass "window icon taken from the executable"; fi
 fps=$(grep -P '\tframes per second ' "$KESTROVA_TRACE" | tail -1 | awk '{ print $6 }')
