@@ -60,7 +60,7 @@ ActionAssembler& ActionAssembler::Op(swfwriter::Op op) {
 }
 
 ActionAssembler& ActionAssembler::Op(std::string_view name) {
-    if (auto op = OpByName(name)) Action(static_cast<uint8_t>(*op), {});
+    if (const avm1::ActionInfo* action = avm1::FindAction(name)) Action(static_cast<uint8_t>(action->code), {});
     return *this;
 }
 

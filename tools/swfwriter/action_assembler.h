@@ -9,10 +9,13 @@
 #include <variant>
 #include <vector>
 
-#include "tools/swfwriter/action_codes.h"
+#include "movie/avm1/actions.h"
 #include "tools/swfwriter/byte_writer.h"
 
 namespace kestrova::swfwriter {
+
+// Actions by name, from the interpreter's own table: Op::Add2, Op::Trace.
+using Op = avm1::ActionCode;
 
 struct Null {};
 struct Undefined {};
@@ -48,7 +51,7 @@ public:
 
     // An action without payload (Op::Add2, Op::Trace, ...), or a named one ("Add2").
     ActionAssembler& Op(swfwriter::Op op);
-    ActionAssembler& Op(std::string_view name);  // an unknown name writes nothing: check with OpByName first
+    ActionAssembler& Op(std::string_view name);  // an unknown name writes nothing: check with avm1::FindAction first
 
     ActionAssembler& ConstantPool(const std::vector<std::string>& constants);
     ActionAssembler& Label(const std::string& name);

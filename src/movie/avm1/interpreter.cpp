@@ -25,8 +25,8 @@ void VmState::PushBlockFrame(std::span<const uint8_t> bytes, Object* target, uin
     f.version = swfVersion;
     f.stackBase = stack.size();
     f.regBase = registers.size();
-    f.regCount = 4;
-    registers.resize(f.regBase + 4);
+    f.regCount = kRegistersPerBlock;
+    registers.resize(f.regBase + kRegistersPerBlock);
     f.scope = NewScope(ScopeKind::Target, nullptr, globalScope);
     frames.push_back(std::move(f));
     version = swfVersion;
@@ -35,7 +35,7 @@ void VmState::PushBlockFrame(std::span<const uint8_t> bytes, Object* target, uin
 void VmState::BeginEntry() {
     if (runDepth > 0 || !frames.empty()) return;  // called from inside a running script
     steps = 0;
-    nextClockCheck = 1u << 14;
+    nextClockCheck = kClockCheckEvery;
     aborted = false;
     throwing = false;
     deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.maxMillis);

@@ -8,11 +8,11 @@ seconds=${1:-60}
 out=$root/build/fuzz/avm1
 mkdir -p "$out/corpus"
 avm1_sources=$(find "$root/src/movie/avm1" -name '*.cpp')
-writer_sources="$root/tools/swfwriter/action_assembler.cpp $root/tools/swfwriter/action_codes.cpp $root/tools/swfwriter/byte_writer.cpp"
+writer_sources="$root/tools/swfwriter/action_assembler.cpp $root/tools/swfwriter/byte_writer.cpp"
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -I"$root/src" -I"$root" -I"$root/tests" \
   "$root/tests/fuzz/avm1/avm1_fuzz.cpp" $avm1_sources $writer_sources -o "$out/avm1_fuzz"
 if [ ! -f "$out/corpus/values" ]; then
-  clang++ -std=c++20 -O1 -I"$root" "$root/tests/fuzz/avm1/seeds.cpp" $writer_sources -o "$out/seeds"
+  clang++ -std=c++20 -O1 -I"$root/src" -I"$root" "$root/tests/fuzz/avm1/seeds.cpp" "$root/src/movie/avm1/actions.cpp" $writer_sources -o "$out/seeds"
   "$out/seeds" "$out/corpus"
 fi
 # Earlier finds replay first: they must pass.

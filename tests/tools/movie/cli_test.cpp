@@ -122,3 +122,34 @@ TEST(MovieCli, InfoSummary) {
     EXPECT_EQ(missing.code, 1);
     EXPECT_NE(missing.err.find("/nonexistent.swf"), std::string::npos);
 }
+
+// The disassembly names each action from the interpreter's table, in every block, with frames and
+// sprites counted as stored.
+TEST(MovieCli, InfoListsActions) {
+    swfwriter::SwfWriter w(6, 100, 100, 10);
+    swfwriter::TagListWriter sprite(6);
+    sprite.ShowFrame().DoAction(ActionAssembler().Op(Op::Stop).Bytes()).ShowFrame();
+    w.Tags().DefineSprite(7, sprite).DoInitAction(7, ActionAssembler().Op(Op::Play).Bytes()).ShowFrame();
+    // Push of an undefined value, an unknown code, End, and a payload whose length is cut off.
+    w.Tags().DoAction({0x96, 0x01, 0x00, 0x03, 0x7F, 0x00, 0x96, 0x01}).ShowFrame();
+    const std::string path = testing::TempDir() + "kestrova_cli_actions.swf";
+    swfwriter::WriteFile(path, w.Finish(swfwriter::Compression::None));
+
+    auto r = RunCli({"info", "--actions", path});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string listing = r.out.substr(r.out.find("actions:\n"));
+    EXPECT_EQ(listing,
+              "actions:\n"
+              "  DoAction, sprite 7 frame 2:\n"
+              "    00000  Stop\n"
+              "    00001  End\n"
+              "  DoInitAction for sprite 7:\n"
+              "    00000  Play\n"
+              "    00001  End\n"
+              "  DoAction, frame 2:\n"
+              "    00000  Push (1 bytes)\n"
+              "    00004  Unknown (0x7F)\n"
+              "    00005  End\n"
+              "    00006  Push (truncated)\n");
+    EXPECT_EQ(RunCli({"info", path}).out.find("actions:"), std::string::npos);
+}

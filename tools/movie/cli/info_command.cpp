@@ -3,6 +3,7 @@
 #include <map>
 #include <sstream>
 
+#include "movie/avm1/actions.h"
 #include "movie/swf/movie_file.h"
 #include "movie/swf/tag_codes.h"
 #include "tools/movie/cli/commands.h"
@@ -12,11 +13,14 @@ namespace kestrova::moviecli {
 namespace {
 
 constexpr const char* kHelp =
-    "usage: kestrova-movie info FILE\n"
+    "usage: kestrova-movie info [--actions] FILE\n"
     "\n"
     "Prints the movie's header (signature, version, lengths, stage size, frame rate, frame count)\n"
     "and how many tags of each kind it holds, in the order they first appear; tags inside sprites\n"
-    "are counted apart. Exit status 1 when the file cannot be read as a movie.\n";
+    "are counted apart. Exit status 1 when the file cannot be read as a movie.\n"
+    "\n"
+    "  --actions   also list the actions of each DoAction and DoInitAction block: offset in the\n"
+    "              block, name (or the code of an unknown action) and payload length\n";
 
 struct TagCount {
     std::string name;
@@ -43,6 +47,32 @@ void PrintCounts(std::ostream& out, const std::vector<TagCount>& counts) {
     }
 }
 
+void PrintBlock(std::ostream& out, const std::string& title, const swf::Bytes& block) {
+    out << "  " << title << ":\n";
+    for (const auto& action : avm1::ListActions(block)) {
+        out << "    " << std::right << std::setw(5) << std::setfill('0') << action.offset << std::setfill(' ') << "  ";
+        if (action.info) out << action.info->name;
+        else out << "Unknown (0x" << std::hex << std::uppercase << int(action.code) << std::dec << std::nouppercase << ")";
+        if (action.truncated) out << " (truncated)";
+        else if (action.payloadSize) out << " (" << action.payloadSize << " bytes)";
+        out << "\n";
+    }
+}
+
+// Each action block in stream order; `where` names the sprite for blocks inside one.
+void PrintActions(std::ostream& out, const std::vector<swf::Tag>& tags, const std::string& where) {
+    uint32_t frame = 1;
+    for (const auto& tag : tags) {
+        if (std::holds_alternative<swf::ShowFrameTag>(tag.decoded)) ++frame;
+        if (auto* action = std::get_if<swf::DoActionTag>(&tag.decoded))
+            PrintBlock(out, "DoAction, " + where + "frame " + std::to_string(frame), action->actions);
+        if (auto* init = std::get_if<swf::DoInitActionTag>(&tag.decoded))
+            PrintBlock(out, "DoInitAction for sprite " + std::to_string(init->spriteId), init->actions);
+        if (auto* sprite = std::get_if<swf::DefineSpriteTag>(&tag.decoded))
+            PrintActions(out, sprite->tags, "sprite " + std::to_string(sprite->id) + " ");
+    }
+}
+
 std::string Number(double v) {
     std::ostringstream s;
     s << v;
@@ -53,7 +83,12 @@ std::string Number(double v) {
 
 int InfoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string file;
+    bool actions = false;
     for (const auto& a : args) {
+        if (a == "--actions") {
+            actions = true;
+            continue;
+        }
         if (a == "--help" || a == "-h") {
             out << kHelp;
             return kExitOk;
@@ -100,6 +135,10 @@ int InfoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
         PrintCounts(out, inner);
     }
     if (damaged) out << "damaged tags: " << damaged << "\n";
+    if (actions) {
+        out << "actions:\n";
+        PrintActions(out, movie->Tags(), "");
+    }
     return kExitOk;
 }
 

@@ -60,6 +60,7 @@ public:
         return true;
     }
     bool AtEnd() const { return m_pos >= m_size; }
+    size_t Size() const { return m_size; }
     bool Failed() const { return m_failed; }
 
 private:

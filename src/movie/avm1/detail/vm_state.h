@@ -73,6 +73,8 @@ private:
 constexpr size_t kMaxStackValues = 1u << 20;  // a script pushing without end is stopped here
 constexpr size_t kMaxStringBytes = 16u << 20;  // longer strings stop the script
 constexpr uint32_t kMaxDenseElements = 1u << 20;  // longer arrays keep far indexes as plain members
+constexpr uint64_t kClockCheckEvery = 1u << 14;  // actions between wall-clock looks
+constexpr size_t kRegistersPerBlock = 4;  // frame scripts and DefineFunction bodies have four
 
 struct WithRecord {
     size_t end;
@@ -221,6 +223,10 @@ public:
     // The same from an entry point: the call's loop may collect garbage.
     Value CallFromEntry(Value fn, Value thisValue, std::span<const Value> args);
     Value Construct(Object* ctor, std::span<const Value> args);
+    // A built-in run now; `construct` tells it whether it runs as `new X(...)`.
+    Value CallNative(const FunctionData& data, Value thisValue, std::span<const Value> args, bool construct);
+    // The object `new ctor(...)` starts from: ctor's prototype and the hidden constructor links.
+    Object* NewInstance(Value ctor);
     Value SuperObject(Object* callee, FrameKind kind, Value thisValue);
     bool CheckLimits();
     bool Unwinding() const { return aborted || throwing; }
@@ -279,6 +285,8 @@ public:
     Object* Activation(Scope* local);  // the Local scope's object, made on first use
     Value Execute(size_t baseDepth);  // runs frames above baseDepth; returns the last frame's result
     bool PushCallFrame(Value fn, Value thisValue, std::span<const Value> args, FrameKind kind, Value constructed);
+    Value RunFunction(Value fn, Value thisValue, std::span<const Value> args, FrameKind kind, Value constructed,
+                      Value failed);
 
     bool aborted = false;
     bool constructing = false;  // a built-in runs as `new X(...)`
@@ -334,6 +342,8 @@ Object* DefineMethod(VmState& vm, Object* on, std::string_view name, NativeFn fn
 // "_levelN" in any case: true with N in `level`. Shared by plain-name lookup, target paths and
 // member access on clips.
 bool ParseLevelName(std::string_view name, int& level);
+
+bool IsFunctionValue(Value v);
 
 // Argument helper: args[i] or undefined.
 inline Value Arg(std::span<const Value> args, size_t i) { return i < args.size() ? args[i] : Value(); }
