@@ -26,6 +26,7 @@ struct Transform {
     std::optional<Transform> Inverse() const;
     // How much the transform scales lengths on average (the square root of its area factor).
     double LengthScale() const;
+    bool operator==(const Transform&) const = default;
 };
 
 // Premultiplied colour, 0..255 per channel.
@@ -41,6 +42,7 @@ struct ColorXf {
     static ColorXf FromSwf(const swf::ColorTransform& t);
     // This transform applied after `inner`.
     ColorXf operator*(const ColorXf& inner) const;
+    bool operator==(const ColorXf&) const = default;
     bool IsIdentity() const { return rm == 1 && gm == 1 && bm == 1 && am == 1 && ra == 0 && ga == 0 && ba == 0 && aa == 0; }
     // Only the alpha can end up above zero: a transform that leaves nothing visible.
     bool HidesEverything() const { return am <= 0 && aa <= 0; }

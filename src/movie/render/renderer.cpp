@@ -1,6 +1,7 @@
 #include "movie/render/renderer.h"
 
 #include <cmath>
+#include <map>
 
 #include "movie/render/paint.h"
 #include "movie/render/stroker.h"
@@ -31,26 +32,91 @@ std::vector<uint8_t> Renderer::TakeMaskBuffer() {
 
 void Renderer::RenderFrame(const display::MoviePlayer& player, FrameBuffer& frame, const ViewOptions& options) {
     m_cache.UseLibrary(&player.Library());
+    const bool sameView = m_valid && m_player == &player && options == m_options && frame.Width() == m_width &&
+                          frame.Height() == m_height && frame.Row(0) == m_framePixels;
     m_options = options;
+    m_player = &player;
     m_width = frame.Width();
     m_height = frame.Height();
-    m_clip = frame.Bounds();
     m_version = player.Version();
+    m_dirty = {};
     if (m_width == 0) return;
-    if (options.transparent) {
-        frame.Clear(Pixel{});
-    } else {
-        swf::Rgba bg = options.background.value_or(player.BackgroundColor());
-        bg.a = 255;
-        frame.Clear(Premultiply(bg));
-    }
+    m_framePixels = frame.Row(0);
     const swf::Rect& stage = player.Library().Movie().Header().frame;
     Transform view = ViewTransform(stage, m_width, m_height, options.scaleMode);
     m_viewScale = view.LengthScale() * 20;
+
+    std::vector<DrawnItem> items;
+    CollectItems(player.Root(), view, ColorXf{}, false, items);
+    swf::Rgba bg = options.background.value_or(player.BackgroundColor());
+    bg.a = 255;
+    // The background colour lives outside the display list: a change of it redraws everything.
+    const bool sameBackground = options.transparent || bg == m_lastBackground;
+    m_dirty = sameView && sameBackground ? ChangedArea(items).Intersect(frame.Bounds()) : frame.Bounds();
+    m_drawn = std::move(items);
+    m_valid = true;
+    m_lastBackground = bg;
+    if (m_dirty.Empty()) return;
+
+    m_clip = m_dirty;
+    frame.Clear(options.transparent ? Pixel{} : Premultiply(bg), m_clip);
     Target target;
     target.frame = &frame;
     DrawObject(player.Root(), view, ColorXf{}, target);
     ReportProblems();
+}
+
+IntRect Renderer::ItemBounds(uint16_t id, const Transform& toDevice) {
+    const display::CharacterDef* def = m_cache.Library() ? m_cache.Library()->Character(id) : nullptr;
+    std::optional<swf::Rect> box = def ? def->bounds : std::nullopt;
+    if (m_cache.TagCodeOf(id) == uint16_t(swf::TagCode::DefineEditText)) {
+        if (const swf::EditText* text = m_cache.EditTextOf(id)) box = text->bounds;
+    }
+    // Something without bounds of its own may cover anything.
+    if (!box) return {0, 0, m_width, m_height};
+    return DeviceBounds(*box, toDevice, 3);
+}
+
+void Renderer::CollectItems(const display::DisplayObject& object, const Transform& parent, const ColorXf& parentColor,
+                            bool mask, std::vector<DrawnItem>& out) {
+    if (!object.visible) return;
+    Transform toDevice = parent * Transform::FromMatrix(object.matrix);
+    ColorXf color = parentColor * ColorXf::FromSwf(object.colorTransform);
+    if (!mask && color.HidesEverything()) return;
+    if (auto* clip = const_cast<display::DisplayObject&>(object).AsClip()) {
+        for (const auto& [depth, child] : clip->Children()) {
+            CollectItems(*child, toDevice, color, mask || child->clipDepth.has_value(), out);
+        }
+        return;
+    }
+    out.push_back({&object, object.characterId, mask, toDevice, color, ItemBounds(object.characterId, toDevice)});
+}
+
+// The union of the places of everything that appeared, went, moved, changed colour or changed
+// its order since the last frame.
+IntRect Renderer::ChangedArea(const std::vector<DrawnItem>& now) const {
+    std::map<const display::DisplayObject*, size_t> before;
+    for (size_t i = 0; i < m_drawn.size(); ++i) before.emplace(m_drawn[i].object, i);
+    std::vector<bool> matched(m_drawn.size(), false);
+    IntRect dirty;
+    size_t lastIndex = 0;
+    for (const DrawnItem& item : now) {
+        auto it = before.find(item.object);
+        if (it == before.end() || matched[it->second]) {
+            dirty = dirty.Union(item.bounds);
+            continue;
+        }
+        const DrawnItem& old = m_drawn[it->second];
+        matched[it->second] = true;
+        bool same = old.characterId == item.characterId && old.mask == item.mask && old.toDevice == item.toDevice &&
+                    old.color == item.color && it->second >= lastIndex;
+        lastIndex = std::max(lastIndex, it->second);
+        if (!same) dirty = dirty.Union(item.bounds).Union(old.bounds);
+    }
+    for (size_t i = 0; i < m_drawn.size(); ++i) {
+        if (!matched[i]) dirty = dirty.Union(m_drawn[i].bounds);
+    }
+    return dirty;
 }
 
 void Renderer::ReportProblems() {

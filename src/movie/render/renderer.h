@@ -23,8 +23,14 @@ namespace kestrova::render {
 
 class Renderer {
 public:
-    // Draws the whole frame at the buffer's size (an empty buffer draws nothing).
+    // Brings the buffer up to what the movie shows now. Only what changed since the last call is
+    // drawn again (the buffer must still hold that call's picture; give the same buffer each
+    // time); a new size, new options or another movie draw everything. An empty buffer draws nothing.
     void RenderFrame(const display::MoviePlayer& player, FrameBuffer& frame, const ViewOptions& options);
+    // The pixels the last RenderFrame changed (empty when nothing moved): what a host must blit.
+    const IntRect& DirtyRect() const { return m_dirty; }
+    // Makes the next RenderFrame draw everything (after the buffer was changed by someone else).
+    void Invalidate() { m_valid = false; }
     // Engine messages: characters that could not be read (each once).
     void SetDiagnostic(std::function<void(const std::string&)> sink) { m_diagnostic = std::move(sink); }
     // Where text fields without embedded outlines find their fonts (not owned; null: such text is
@@ -54,6 +60,19 @@ private:
                       const Transform& toDevice, const ColorXf& color, const Target& target);
     void Sweep(FillRule rule, const swf::FillStyle& fill, const Transform& toDevice, const ColorXf& color,
                const Target& target);
+    // What one frame draws, object by object, to find what the next one must draw again.
+    struct DrawnItem {
+        const display::DisplayObject* object;
+        uint16_t characterId;
+        bool mask;
+        Transform toDevice;
+        ColorXf color;
+        IntRect bounds;
+    };
+    void CollectItems(const display::DisplayObject& object, const Transform& parent, const ColorXf& parentColor,
+                      bool mask, std::vector<DrawnItem>& out);
+    IntRect ItemBounds(uint16_t characterId, const Transform& toDevice);
+    IntRect ChangedArea(const std::vector<DrawnItem>& now) const;
     std::vector<uint8_t> TakeMaskBuffer();
     void ReportProblems();
 
@@ -66,6 +85,12 @@ private:
     uint8_t m_version = 0;
     DeviceFontSource* m_deviceFonts = &TrueTypeFontSource::System();
     std::vector<std::vector<uint8_t>> m_spareMasks;
+    std::vector<DrawnItem> m_drawn;
+    IntRect m_dirty;
+    bool m_valid = false;
+    const display::MoviePlayer* m_player = nullptr;
+    const Pixel* m_framePixels = nullptr;
+    swf::Rgba m_lastBackground;
     std::function<void(const std::string&)> m_diagnostic;
 };
 

@@ -15,6 +15,7 @@ struct ViewOptions {
     bool antialias = true;      // Quality 1; 0 draws every pixel fully in or out
     bool transparent = false;   // WMode "Transparent": no background, pixels keep their alpha
     std::optional<swf::Rgba> background;  // replaces the movie's own background colour
+    bool operator==(const ViewOptions&) const = default;
 };
 
 // Twips of the movie's stage into pixels of a window of the given size: show all and no border

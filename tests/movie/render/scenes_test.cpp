@@ -290,5 +290,53 @@ TEST(Scenes, ScriptPropertiesMoveFadeAndHideClips) {
     EXPECT_EQ(ColorAt(frame, 5, 5), kWhite);  // nothing left at the origin
 }
 
+// A renderer kept across frames draws again only what changed, and the picture equals a fresh one.
+TEST(Scenes, OnlyWhatChangedIsDrawnAgain) {
+    Scene scene(200, 100);
+    ShapeBuilder red(1), blue(1);
+    red.Styles(0, red.AddFill(WFill::Solid(255, 0, 0)), 0).Rectangle(0, 0, 400, 400);     // 20x20 px
+    blue.Styles(0, blue.AddFill(WFill::Solid(0, 0, 255)), 0).Rectangle(0, 0, 4000, 400);  // a band across
+    scene.Tags().SetBackgroundColor(255, 255, 255);
+    scene.Shape(1, red).Shape(2, blue);
+    swfwriter::Place band;
+    band.characterId = 2;
+    band.depth = 1;
+    band.matrix = swfwriter::WMatrix{1, 1, 0, 0, 0, 1200};  // y 60..80 px
+    swfwriter::Place square;
+    square.characterId = 1;
+    square.depth = 2;
+    square.name = "square";
+    square.matrix = swfwriter::WMatrix{1, 1, 0, 0, 200, 1000};  // 10..30, 50..70 px
+    scene.Tags().PlaceObject2(band).PlaceObject2(square).ShowFrame();
+    auto bytes = scene.writer.Finish();
+    movie::MovieControl control;
+    ASSERT_TRUE(control.SetMovieBytes("scene.swf", bytes));
+    display::MoviePlayer& player = *control.Player();
+    render::Renderer renderer;
+    render::FrameBuffer frame(200, 100);
+    renderer.RenderFrame(player, frame, {});
+    EXPECT_EQ(renderer.DirtyRect(), frame.Bounds());
+    renderer.RenderFrame(player, frame, {});
+    EXPECT_TRUE(renderer.DirtyRect().Empty());  // a still frame draws nothing
+
+    display::DisplayObject& moved = *player.Root().Children().at(2);
+    moved.matrix.translateX = 2000;  // to 100..120 px
+    renderer.RenderFrame(player, frame, {});
+    render::IntRect dirty = renderer.DirtyRect();
+    EXPECT_LE(dirty.x0, 10);
+    EXPECT_GE(dirty.x1, 120);
+    EXPECT_LT(dirty.x1 - dirty.x0, 130);  // old and new places, not the whole width
+    EXPECT_LT(dirty.y1 - dirty.y0, 30);
+    EXPECT_EQ(ColorAt(frame, 15, 55), kWhite);
+    EXPECT_EQ(ColorAt(frame, 15, 65), (swf::Rgba{0, 0, 255, 255}));  // the band shows again where the square was
+    EXPECT_EQ(ColorAt(frame, 110, 55), kRed);
+
+    render::FrameBuffer fresh(200, 100);
+    render::Renderer().RenderFrame(player, fresh, {});
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 200; ++x) ASSERT_EQ(ColorAt(frame, x, y), ColorAt(fresh, x, y)) << x << "," << y;
+    }
+}
+
 }  // namespace
 }  // namespace kestrova::render_tests
