@@ -272,3 +272,23 @@ std::vector<uint8_t> ShapeBuilder::GlyphRecords() const {
 }
 
 }  // namespace kestrova::swfwriter
+
+namespace kestrova::swfwriter {
+
+std::vector<uint8_t> DefineButton2Body(uint16_t id, const std::vector<WButtonRecord>& records) {
+    ByteWriter w;
+    w.U16(id);
+    w.U8(0);   // not a menu button
+    w.U16(0);  // no actions
+    for (const auto& r : records) {
+        w.U8(r.states);
+        w.U16(r.characterId);
+        w.U16(r.depth);
+        WriteMatrix(w, r.matrix);
+        WriteColorTransformWithAlpha(w, r.colorTransform);
+    }
+    w.U8(0);
+    return w.Take();
+}
+
+}  // namespace kestrova::swfwriter

@@ -95,3 +95,19 @@ private:
 void WriteFillStyle(ByteWriter& w, const WFill& fill, int shapeVersion);
 
 }  // namespace kestrova::swfwriter
+
+namespace kestrova::swfwriter {
+
+struct WButtonRecord {
+    uint8_t states = 0x01;  // up 1, over 2, down 4, hit test 8
+    uint16_t characterId = 0;
+    uint16_t depth = 1;
+    WMatrix matrix;
+    WColorTransform colorTransform;
+};
+
+// A DefineButton2 body (the id included) with no actions.
+std::vector<uint8_t> DefineButton2Body(uint16_t id, const std::vector<WButtonRecord>& records);
+inline constexpr uint16_t kDefineButton2 = 34;
+
+}  // namespace kestrova::swfwriter

@@ -1,5 +1,7 @@
 #include "movie/render/character_cache.h"
 
+#include <algorithm>
+
 #include "movie/render/bitmap_decoder.h"
 #include "movie/swf/tag_codes.h"
 #include "movie/swf/text.h"
@@ -14,6 +16,7 @@ void CharacterCache::UseLibrary(const display::MovieLibrary* library) {
     m_fonts.clear();
     m_texts.clear();
     m_editTexts.clear();
+    m_buttons.clear();
     m_jpegTables = {};
     if (!library) return;
     for (const auto& tag : library->Movie().Tags()) {
@@ -97,6 +100,16 @@ const swf::EditText* CharacterCache::EditTextOf(uint16_t id) {
     return Cached(m_editTexts, id, "edit text", [](const display::CharacterDef& def) -> Result<swf::EditText> {
         if (def.tagCode != static_cast<uint16_t>(swf::TagCode::DefineEditText)) return NotThisKind();
         return swf::ReadEditText(def.tag->body);
+    });
+}
+
+const swf::Button* CharacterCache::ButtonOf(uint16_t id) {
+    return Cached(m_buttons, id, "button", [](const display::CharacterDef& def) -> Result<swf::Button> {
+        if (!swf::IsButtonTag(def.tagCode)) return NotThisKind();
+        TRY_ASSIGN(swf::Button button, swf::ReadButton(def.tagCode, def.tag->body));
+        std::stable_sort(button.records.begin(), button.records.end(),
+                         [](const auto& a, const auto& b) { return a.depth < b.depth; });
+        return button;
     });
 }
 

@@ -14,6 +14,7 @@
 #include "movie/render/font_face.h"
 #include "movie/render/paint.h"
 #include "movie/render/prepared_shape.h"
+#include "movie/swf/button.h"
 
 namespace kestrova::render {
 
@@ -28,6 +29,7 @@ public:
     EmbeddedFont* FontOf(uint16_t id);
     const swf::StaticText* StaticTextOf(uint16_t id);
     const swf::EditText* EditTextOf(uint16_t id);
+    const swf::Button* ButtonOf(uint16_t id);  // records in depth order
     // The tag that defined a character (0 when there is none).
     uint16_t TagCodeOf(uint16_t id) const;
     // Problems met while reading characters, each once (for a diagnostic sink).
@@ -40,6 +42,7 @@ private:
     std::map<uint16_t, std::unique_ptr<EmbeddedFont>> m_fonts;
     std::map<uint16_t, std::unique_ptr<swf::StaticText>> m_texts;
     std::map<uint16_t, std::unique_ptr<swf::EditText>> m_editTexts;
+    std::map<uint16_t, std::unique_ptr<swf::Button>> m_buttons;
     std::span<const uint8_t> m_jpegTables;
 
     // Reads a character once with `read(def)`, remembering a failure as null.

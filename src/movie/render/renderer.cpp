@@ -137,9 +137,23 @@ void Renderer::DrawObject(const display::DisplayObject& object, const Transform&
         DrawChildren(*clip, toDevice, color, target);
         return;
     }
-    const uint16_t id = object.characterId;
+    DrawCharacter(object.characterId, toDevice, color, target);
+}
+
+void Renderer::DrawCharacter(uint16_t id, const Transform& toDevice, const ColorXf& color, const Target& target,
+                             bool insideButton) {
     const uint16_t code = m_cache.TagCodeOf(id);
-    if (swf::ShapeVersion(code) != 0) {
+    if (swf::IsButtonTag(code)) {
+        // A button shows its up state until the pointer reaches it. Buttons inside buttons are
+        // left out, which also keeps a button that holds itself from drawing forever.
+        const swf::Button* button = insideButton ? nullptr : m_cache.ButtonOf(id);
+        if (!button) return;
+        for (const swf::ButtonRecord& record : button->records) {
+            if (!(record.states & swf::ButtonState::Up)) continue;
+            DrawCharacter(record.characterId, toDevice * Transform::FromMatrix(record.matrix),
+                          color * ColorXf::FromSwf(record.colorTransform), target, true);
+        }
+    } else if (swf::ShapeVersion(code) != 0) {
         if (const PreparedShape* shape = m_cache.Shape(id)) DrawShape(*shape, toDevice, color, target);
     } else if (code == uint16_t(swf::TagCode::DefineText) || code == uint16_t(swf::TagCode::DefineText2)) {
         if (const swf::StaticText* text = m_cache.StaticTextOf(id)) DrawStaticText(*text, toDevice, color, target);

@@ -45,6 +45,9 @@ private:
     };
     void DrawObject(const display::DisplayObject& object, const Transform& parent, const ColorXf& parentColor,
                     const Target& target);
+    // A character that is not a sprite: shape, text, text field, or a button's up state.
+    void DrawCharacter(uint16_t id, const Transform& toDevice, const ColorXf& color, const Target& target,
+                       bool insideButton = false);
     void DrawChildren(const display::MovieClip& clip, const Transform& toDevice, const ColorXf& color,
                       const Target& target);
     // `fillOverride` paints every fill of the shape and leaves its lines out (glyphs in their text's colour).

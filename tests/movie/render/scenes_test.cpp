@@ -290,6 +290,27 @@ TEST(Scenes, ScriptPropertiesMoveFadeAndHideClips) {
     EXPECT_EQ(ColorAt(frame, 5, 5), kWhite);  // nothing left at the origin
 }
 
+TEST(Scenes, ButtonsShowTheirUpState) {
+    Scene scene(200, 100);
+    ShapeBuilder red(1), blue(1);
+    red.Styles(0, red.AddFill(WFill::Solid(255, 0, 0)), 0).Rectangle(0, 0, 400, 400);
+    blue.Styles(0, blue.AddFill(WFill::Solid(0, 0, 255)), 0).Rectangle(0, 0, 400, 400);
+    scene.Tags().SetBackgroundColor(255, 255, 255);
+    scene.Shape(1, red).Shape(2, blue);
+    swfwriter::WButtonRecord up, over;
+    up.characterId = 1;
+    up.matrix.translateX = 200;  // 10 px in
+    over.states = 0x02 | 0x04 | 0x08;
+    over.characterId = 2;
+    over.depth = 2;
+    scene.Tags().Tag(swfwriter::kDefineButton2, swfwriter::DefineButton2Body(3, {up, over}), true);
+    scene.Tags().PlaceObject(3, 1, swfwriter::WMatrix{1, 1, 0, 0, 1000, 1000}).ShowFrame();
+    auto frame = RenderScene(scene);
+    EXPECT_EQ(ColorAt(frame, 65, 55), kRed);  // 50 + 10 .. 50 + 30
+    EXPECT_EQ(ColorAt(frame, 55, 55), kWhite);
+    EXPECT_EQ(CountPixels(frame, swf::Rgba{0, 0, 255, 255}), 0);
+}
+
 // A renderer kept across frames draws again only what changed, and the picture equals a fresh one.
 TEST(Scenes, OnlyWhatChangedIsDrawnAgain) {
     Scene scene(200, 100);
