@@ -55,13 +55,14 @@ finish() {
 }
 
 # make_player NAME 'SETTINGS JSON' [MOVIE OPTIONS...]: writes $WORK/NAME.swf with the test movie
-# generator and packs $WORK/NAME.exe with those settings; false when either fails.
+# generator and packs $WORK/NAME.exe with those settings; false when either fails. PROJECT_EXTRA may
+# hold further keys of the project file ('"records": [...], "files": [...]').
 make_player() {
   local name=$1 settings=$2; shift 2
   "$NATIVE_BIN/kestrova-test-movie" "$WORK/$name.swf" "$@" || return 1
   cat > "$WORK/$name.json" <<JSON
 {"stub": "$WIN32_BIN/kestrova.exe", "movie": "$name.swf",
- "settings": {"ProjectId": "5D0C3A52-8F1B-4C27-9E36-7A4B2C1D0E9F", $settings}}
+ "settings": {"ProjectId": "5D0C3A52-8F1B-4C27-9E36-7A4B2C1D0E9F", $settings}${PROJECT_EXTRA:+, $PROJECT_EXTRA}}
 JSON
   "$NATIVE_BIN/kestrova-pack" build "$WORK/$name.json" -o "$WORK/$name.exe" >/dev/null 2>&1
 }

@@ -29,6 +29,8 @@ int Usage(bool asked) {
     std::fprintf(asked ? stdout : stderr,
                  "usage: kestrova-test-movie OUTPUT.swf [--fps N] [--size WxH] [--frames N] [--background RRGGBB]\n"
                  "                          [--command FRAME:WORD:ARGS]... [--trace FRAME:TEXT]...\n"
+                 "                          [--set FRAME:NAME=VALUE]... [--report FRAME:WORD:VARIABLE]...\n"
+                 "--set sets a main-timeline variable; --report sends fscommand WORD with the variable's value.\n"
                  "Writes an uncompressed SWF 6 movie whose square moves a step a frame; frames count from 0.\n");
     return asked ? 0 : 2;
 }
@@ -65,6 +67,18 @@ bool Parse(int argc, char** argv, Options& o) {
             std::string word = rest.substr(0, colon);
             std::string args = colon == std::string::npos ? "" : rest.substr(colon + 1);
             o.actions[frame].FsCommand(word, args);
+        } else if (arg == "--set") {
+            if (!SplitFrame(value(), frame, rest)) return false;
+            size_t equals = rest.find('=');
+            if (equals == std::string::npos) return false;
+            o.actions[frame].Push(rest.substr(0, equals), rest.substr(equals + 1)).Op(Op::SetVariable);
+        } else if (arg == "--report") {
+            if (!SplitFrame(value(), frame, rest)) return false;
+            size_t colon = rest.find(':');
+            if (colon == std::string::npos) return false;
+            // fscommand(WORD, VARIABLE): the command's URL, then the variable's value as its target.
+            o.actions[frame].Push("FSCommand:" + rest.substr(0, colon), rest.substr(colon + 1)).Op(Op::GetVariable);
+            o.actions[frame].GetUrl2(0);
         } else if (arg == "--trace") {
             if (!SplitFrame(value(), frame, rest)) return false;
             o.actions[frame].Trace(rest);
