@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cfloat>
 
-#include "movie/avm1/detail/builtins_broadcaster.h"
+#include "movie/avm1/detail/builtins_classes.h"
 #include "movie/avm1/detail/vm_state.h"
 
 namespace kestrova::avm1::detail {
@@ -178,6 +178,7 @@ void VmState::InstallBuiltins() {
     InstallGlobalFunctions(*this);
     InstallBroadcasterBuiltins(*this);
     InstallSystemBuiltins(*this);
+    InstallXmlBuiltins(*this);
     InstallClipBuiltins(*this);
 }
 

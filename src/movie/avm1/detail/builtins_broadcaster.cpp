@@ -1,6 +1,6 @@
 // AsBroadcaster: objects that keep a list of listeners and send them messages. Key, Mouse, Stage
 // and Selection are broadcasters too.
-#include "movie/avm1/detail/builtins_broadcaster.h"
+#include "movie/avm1/detail/builtins_classes.h"
 
 namespace kestrova::avm1::detail {
 

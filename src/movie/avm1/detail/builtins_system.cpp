@@ -2,7 +2,7 @@
 // security, IME) and MovieClipLoader's listener side. The engine has no keyboard, pointer or
 // loader behind them yet: they answer as a player with no key down, no pointer moves and nothing
 // loading, so movies that only look at them run on.
-#include "movie/avm1/detail/builtins_broadcaster.h"
+#include "movie/avm1/detail/builtins_classes.h"
 
 namespace kestrova::avm1::detail {
 

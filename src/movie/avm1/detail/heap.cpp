@@ -133,6 +133,14 @@ void VmState::CollectGarbage() {
         auto* o = static_cast<Object*>(c);
         MarkCell(o->proto);
         MarkCell(o->interfaces);
+        if (o->xml) {
+            Mark(o->xml->name);
+            Mark(o->xml->value);
+            MarkCell(o->xml->parent);
+            MarkCell(o->xml->attributes);
+            MarkCell(o->xml->childNodes);
+            for (Object* child : o->xml->children) MarkCell(child);
+        }
         Mark(o->primitive);
         for (auto& p : o->props.Entries()) {
             if (p.deleted) continue;

@@ -71,6 +71,17 @@ struct FunctionData {
     Object* targetClip = nullptr;  // the clip object the function was defined in (for SetTarget base)
 };
 
+// An XML or XMLNode object's place in its document (the tree the script sees through getters).
+struct XmlData {
+    uint8_t type = 1;  // 1 element, 3 text
+    Value name;        // elements: the tag; null for a document
+    Value value;       // text nodes
+    Object* parent = nullptr;
+    Object* attributes = nullptr;
+    std::vector<Object*> children;
+    Object* childNodes = nullptr;  // the array childNodes answers, rebuilt when the children change
+};
+
 class Object final : public Cell {
 public:
     Object() : Cell(CellKind::Object) {}
@@ -82,6 +93,7 @@ public:
     std::unique_ptr<FunctionData> function; // functions
     IClip* clip = nullptr;                  // clip objects; null once the clip is gone
     Object* interfaces = nullptr;           // implementsOp list holder (an array object)
+    std::unique_ptr<XmlData> xml;           // XML and XMLNode objects
 
     bool IsFunction() const { return function != nullptr; }
 };

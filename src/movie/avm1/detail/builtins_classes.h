@@ -1,4 +1,4 @@
-// AsBroadcaster, and the broadcaster methods other built-in objects are given.
+// The built-in classes that have files of their own, installed after the core ones.
 #pragma once
 
 #include "movie/avm1/detail/vm_state.h"
@@ -8,7 +8,8 @@ namespace kestrova::avm1::detail {
 void InstallBroadcasterBuiltins(VmState& vm);
 // Gives `target` an empty _listeners array and AsBroadcaster's three methods (not enumerable).
 void MakeBroadcaster(VmState& vm, Object* target);
-// Key, Mouse, Stage, System and MovieClipLoader (builtins_system.cpp); after AsBroadcaster.
+// Key, Mouse, Stage, System and MovieClipLoader; after AsBroadcaster.
 void InstallSystemBuiltins(VmState& vm);
+void InstallXmlBuiltins(VmState& vm);
 
 }  // namespace kestrova::avm1::detail
