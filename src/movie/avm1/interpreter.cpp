@@ -51,11 +51,7 @@ void VmState::EndEntry(const char* what) {
         throwing = false;
         host.EngineMessage(std::string("uncaught exception in ") + what + ": " + text->text);
     }
-    if (aborted || !frames.empty()) {
-        frames.clear();
-        stack.clear();
-        registers.clear();
-    }
+    if (aborted || !frames.empty()) Clear();
     aborted = false;
     if (GcWanted()) CollectGarbage();
 }
@@ -109,11 +105,7 @@ auto RunAsLevel0(detail::VmState& vm, const char* what, Body&& body) {
     vm.PushBlockFrame(std::span<const uint8_t>(kNoActions, 0), root, vm.host.SwfVersion() ? vm.host.SwfVersion() : 7,
                       root ? Value::Obj(root) : Value());
     auto result = body();
-    while (vm.frames.size() > base) {
-        vm.stack.resize(std::min(vm.stack.size(), vm.frames.back().stackBase));
-        vm.registers.resize(vm.frames.back().regBase);
-        vm.frames.pop_back();
-    }
+    while (vm.frames.size() > base) vm.DropFrame();
     vm.EndEntry(what);
     return result;
 }
@@ -222,6 +214,8 @@ bool Interpreter::SetVariable(std::string_view path, std::string_view value) {
 }
 
 void Interpreter::SetRandomSeed(uint64_t seed) { m_state->randomState = seed; }
+
+size_t Interpreter::HeapBytes() const { return m_state->HeapBytes(); }
 
 void Interpreter::CollectGarbage() {
     if (m_state->runDepth == 0 && m_state->frames.empty()) m_state->CollectGarbage();

@@ -70,8 +70,8 @@ public:
     // Frees unreachable objects. Called by the interpreter itself between actions when needed; the
     // player may also call it between frames.
     void CollectGarbage();
-
-    detail::VmState& State() { return *m_state; }
+    // Strings and objects alive now, in bytes as Limits::maxHeapBytes counts them.
+    size_t HeapBytes() const;
 
 private:
     std::unique_ptr<detail::VmState> m_state;

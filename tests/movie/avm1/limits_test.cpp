@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "movie/avm1/detail/vm_state.h"
 #include "fakes/fake_movie.h"
 
 namespace kestrova::avm1::testing {
@@ -135,7 +134,7 @@ TEST(Avm1Limits, ManyObjectsAreCollected) {
     EXPECT_EQ(movie.Run(a), std::vector<std::string>{"59999"});
     EXPECT_TRUE(movie.host.messages.empty());
     // 60000 objects were made; far fewer are alive.
-    EXPECT_LT(movie.vm.State().HeapBytes(), 45000u * 96);
+    EXPECT_LT(movie.vm.HeapBytes(), 45000u * 96);
 }
 
 TEST(Avm1Limits, HeapAndStringLimitsStopTheScript) {

@@ -37,9 +37,6 @@ void CheckBlockEnds(VmState& vm, Frame& f);
 // left above baseDepth, the throw stays pending for Execute's caller.
 void HandleThrow(VmState& vm, size_t baseDepth);
 
-// Pops the top frame. Leftover operands of the frame are dropped; its registers are released.
-void DropFrame(VmState& vm);
-
 // Pops an argument count and that many arguments (first popped = first argument). The count is
 // clamped to what the stack holds, so a lying count cannot allocate without bound.
 ArgList PopArgs(VmState& vm);

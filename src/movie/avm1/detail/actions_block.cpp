@@ -134,7 +134,7 @@ void HandleThrow(VmState& vm, size_t baseDepth) {
             }
             f.tries.pop_back();
         }
-        DropFrame(vm);
+        vm.DropFrame();
     }
     if (!vm.frames.empty()) vm.version = vm.frames.back().version;
 }

@@ -1,24 +1,28 @@
 // Allocation and mark-and-sweep collection. Collection runs only from the outermost action loop
 // between actions (or between entries), when every live value sits in a root listed here.
+#include <algorithm>
+
 #include "movie/avm1/detail/vm_state.h"
 
 namespace kestrova::avm1::detail {
 
-void VmState::Link(Cell* c) {
+// ---- the heap ----
+
+void Heap::Link(Cell* c) {
     c->next = m_cells;
     m_cells = c;
     ++m_cellCount;
 }
 
-String* VmState::NewString(std::string text) {
+String* Heap::NewString(std::string text) {
     m_stringBytes += text.size();
     auto* s = new String(std::move(text));
     Link(s);
     return s;
 }
 
-String* VmState::Intern(std::string_view text) {
-    if (m_internTable.empty()) m_internTable.assign(512, nullptr);
+String* Heap::Intern(std::string_view text) {
+    if (m_internTable.empty()) m_internTable.assign(kFirstInternSlots, nullptr);
     if ((m_internCount + 1) * 2 > m_internTable.size()) {
         std::vector<String*> old;
         old.swap(m_internTable);
@@ -41,86 +45,32 @@ String* VmState::Intern(std::string_view text) {
     return s;
 }
 
-Object* VmState::NewObject(Object* proto) {
+Object* Heap::NewObject(Object* proto) {
     auto* o = new Object();
     o->proto = proto;
     Link(o);
     return o;
 }
 
-Object* VmState::NewArray() {
-    Object* a = NewObject(arrayProto);
-    a->kind = ObjectKind::Array;
-    return a;
-}
-
-Object* VmState::NewNative(NativeFn fn, int length) {
-    Object* f = NewObject(functionProto);
-    f->kind = ObjectKind::Function;
-    f->function = std::make_unique<FunctionData>();
-    f->function->native = fn;
-    return f;
-}
-
-Scope* VmState::NewScope(ScopeKind kind, Object* object, Scope* parent) {
+Scope* Heap::NewScope(ScopeKind kind, Object* object, Scope* parent) {
     auto* s = new Scope(kind, object, parent);
     Link(s);
     return s;
 }
 
-void VmState::MarkCell(Cell* c) {
+void Heap::MarkCell(Cell* c) {
     if (!c || c->marked) return;
     c->marked = true;
     if (c->kind != CellKind::String) m_grey.push_back(c);
 }
 
-void VmState::Mark(Value v) {
+void Heap::Mark(Value v) {
     if (v.type == Type::String) MarkCell(v.string);
     else if (v.type == Type::Object) MarkCell(v.object);
 }
 
-void VmState::MarkFrame(Frame& f) {
-    if (f.pool)
-        for (auto& v : f.pool->strings) Mark(v);
-    if (f.keepCode) {
-        for (auto* s : f.keepCode->paramNames) MarkCell(s);
-        MarkCell(f.keepCode->name);
-    }
-    MarkCell(f.scope);
-    Mark(f.thisValue);
-    MarkCell(f.callee);
-    MarkCell(f.arguments);
-    MarkCell(f.target);
-    MarkCell(f.baseTarget);
-    Mark(f.constructed);
-    for (auto& w : f.withs) MarkCell(w.saved);
-    for (auto& t : f.tries) {
-        Mark(t.catchName);
-        Mark(t.pending);
-    }
-}
-
-void VmState::CollectGarbage() {
-    // Roots.
-    MarkCell(global);
-    MarkCell(globalScope);
-    for (Object* o : {objectProto, functionProto, arrayProto, stringProto, numberProto, booleanProto, clipProto,
-                      dateProto, arrayCtor, objectCtor})
-        MarkCell(o);
+void Heap::Trace() {
     for (String* s : m_internTable) MarkCell(s);
-    for (auto& v : stack) Mark(v);
-    for (auto& v : registers) Mark(v);
-    for (auto& v : tempRoots) Mark(v);
-    for (auto& f : frames) MarkFrame(f);
-    Mark(thrown);
-    for (auto& i : intervals) {
-        Mark(i.function);
-        Mark(i.methodName);
-        for (auto& a : i.args) Mark(a);
-    }
-    m_clips.ForEach([this](Object* o) { MarkCell(o); });
-
-    // Trace.
     while (!m_grey.empty()) {
         Cell* c = m_grey.back();
         m_grey.pop_back();
@@ -161,8 +111,10 @@ void VmState::CollectGarbage() {
             }
         }
     }
+}
 
-    // Sweep.
+void Heap::Sweep() {
+    Trace();
     size_t live = 0;
     m_elementBytes = 0;
     Cell** link = &m_cells;
@@ -179,8 +131,86 @@ void VmState::CollectGarbage() {
         }
     }
     m_cellCount = live;
-    m_nextGc = std::max<size_t>(20000, live * 2);
-    m_nextGcBytes = std::max<size_t>(16u << 20, (m_stringBytes + m_elementBytes) * 2);
+    m_nextGc = std::max<size_t>(kMinCellsBetweenGc, live * 2);
+    m_nextGcBytes = std::max<size_t>(kMinBytesBetweenGc, (m_stringBytes + m_elementBytes) * 2);
+}
+
+void Heap::Postpone() {
+    m_nextGc = m_cellCount + std::max<size_t>(kMinCellsBetweenGc, m_cellCount);
+    const size_t bytes = m_stringBytes + m_elementBytes;
+    m_nextGcBytes = bytes + std::max<size_t>(kMinBytesBetweenGc, bytes);
+}
+
+Heap::~Heap() {
+    Cell* c = m_cells;
+    while (c) {
+        Cell* next = c->next;
+        delete c;
+        c = next;
+    }
+}
+
+// ---- the interpreter's roots ----
+
+Object* VmState::NewArray() {
+    Object* a = NewObject(arrayProto);
+    a->kind = ObjectKind::Array;
+    return a;
+}
+
+Object* VmState::NewNative(NativeFn fn, int length) {
+    Object* f = NewObject(functionProto);
+    f->kind = ObjectKind::Function;
+    f->function = std::make_unique<FunctionData>();
+    f->function->native = fn;
+    return f;
+}
+
+void BuiltinObjects::MarkRoots(Heap& heap) const {
+    heap.MarkCell(global);
+    for (Object* o : {objectProto, functionProto, arrayProto, stringProto, numberProto, booleanProto, clipProto,
+                      dateProto, arrayCtor, objectCtor})
+        heap.MarkCell(o);
+}
+
+void CallStack::MarkRoots(Heap& heap) const {
+    for (auto& v : stack) heap.Mark(v);
+    for (auto& v : registers) heap.Mark(v);
+    for (auto& f : frames) {
+        if (f.pool)
+            for (auto& v : f.pool->strings) heap.Mark(v);
+        if (f.keepCode) {
+            for (auto* s : f.keepCode->paramNames) heap.MarkCell(s);
+            heap.MarkCell(f.keepCode->name);
+        }
+        heap.MarkCell(f.scope);
+        heap.Mark(f.thisValue);
+        heap.MarkCell(f.callee);
+        heap.MarkCell(f.arguments);
+        heap.MarkCell(f.target);
+        heap.MarkCell(f.baseTarget);
+        heap.Mark(f.constructed);
+        for (auto& w : f.withs) heap.MarkCell(w.saved);
+        for (auto& t : f.tries) {
+            heap.Mark(t.catchName);
+            heap.Mark(t.pending);
+        }
+    }
+}
+
+void VmState::CollectGarbage() {
+    BuiltinObjects::MarkRoots(*this);
+    CallStack::MarkRoots(*this);
+    MarkCell(globalScope);
+    for (auto& v : tempRoots) Mark(v);
+    Mark(thrown);
+    for (auto& i : intervals) {
+        Mark(i.function);
+        Mark(i.methodName);
+        for (auto& a : i.args) Mark(a);
+    }
+    m_clips.ForEach([this](Object* o) { MarkCell(o); });
+    Sweep();
 }
 
 void VmState::MaybeCollect() {
@@ -189,12 +219,7 @@ void VmState::MaybeCollect() {
         Abort("script stopped: more than " + std::to_string(limits.maxHeapBytes >> 20) + " MB of objects and strings");
         return;
     }
-    if (runDepth != gcDepth) {
-        // Cannot collect inside a built-in's callback: look again after as much growth.
-        m_nextGc = m_cellCount + std::max<size_t>(20000, m_cellCount);
-        const size_t bytes = m_stringBytes + m_elementBytes;
-        m_nextGcBytes = bytes + std::max<size_t>(16u << 20, bytes);
-    }
+    if (runDepth != gcDepth) Postpone();  // cannot collect inside a built-in's callback
 }
 
 bool VmState::FitsString(size_t n) {
@@ -206,12 +231,6 @@ bool VmState::FitsString(size_t n) {
 VmState::~VmState() {
     m_clips.DetachAll();
     intervals.clear();
-    Cell* c = m_cells;
-    while (c) {
-        Cell* next = c->next;
-        delete c;
-        c = next;
-    }
 }
 
 // ---- clip slots ----

@@ -27,15 +27,6 @@ void VmState::Abort(std::string_view why) {
     host.EngineMessage(why);
 }
 
-void DropFrame(VmState& vm) {
-    Frame& f = vm.frames.back();
-    if (vm.stack.size() > f.stackBase) vm.stack.resize(f.stackBase);
-    vm.registers.resize(f.regBase);
-    vm.frames.pop_back();
-}
-
-Object* VmState::CurrentTarget() { return frames.empty() ? nullptr : frames.back().target; }
-
 IClip* VmState::CurrentClip() {
     Object* t = CurrentTarget();
     return t ? t->clip : nullptr;

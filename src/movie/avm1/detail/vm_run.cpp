@@ -27,7 +27,7 @@ enum class PushType : uint8_t {
 bool FinishFrame(VmState& vm, Value result, size_t baseDepth, Value& out) {
     Frame& f = vm.frames.back();
     if (f.kind == FrameKind::Construct && !result.IsObject()) result = f.constructed;
-    DropFrame(vm);
+    vm.DropFrame();
     if (vm.frames.size() > baseDepth) {
         vm.version = vm.frames.back().version;
         vm.Push(result);
@@ -408,7 +408,7 @@ Value VmState::Execute(size_t baseDepth) {
     Value result;
     if (runDepth >= kMaxNestedLoops) {
         Abort("script stopped: built-in callbacks nested deeper than " + std::to_string(kMaxNestedLoops));
-        while (frames.size() > baseDepth) DropFrame(*this);
+        while (frames.size() > baseDepth) DropFrame();
         return result;
     }
     ++runDepth;

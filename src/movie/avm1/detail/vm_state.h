@@ -1,5 +1,5 @@
-// Inside the interpreter: the heap, the operand stack, the call frames and the helpers the action
-// handlers and built-ins share.
+// Inside the interpreter: its state, made of a heap, the running scripts and the built-in objects,
+// and the operations the action handlers and built-ins share.
 #pragma once
 
 #include <chrono>
@@ -10,112 +10,19 @@
 #include <vector>
 
 #include "movie/avm1/interpreter.h"
+#include "movie/avm1/detail/builtin_objects.h"
+#include "movie/avm1/detail/call_stack.h"
+#include "movie/avm1/detail/heap.h"
 #include "movie/avm1/detail/object.h"
 #include "movie/avm1/detail/value.h"
 
 namespace kestrova::avm1::detail {
-
-// The operand stack: a vector whose size is kept by hand so pushes stay inline and cheap.
-class ValueStack {
-public:
-    void push_back(Value v) {
-        if (m_size == m_data.size()) Grow();
-        m_data[m_size++] = v;
-    }
-    void pop_back() { --m_size; }
-    Value& back() { return m_data[m_size - 1]; }
-    size_t size() const { return m_size; }
-    bool empty() const { return m_size == 0; }
-    void resize(size_t n) {
-        while (m_data.size() < n) Grow();
-        for (size_t i = m_size; i < n; ++i) m_data[i] = Value();
-        m_size = n;
-    }
-    void clear() { m_size = 0; }
-    const Value* begin() const { return m_data.data(); }
-    const Value* end() const { return m_data.data() + m_size; }
-
-private:
-    void Grow() { m_data.resize(m_data.empty() ? 256 : m_data.size() * 2); }
-    std::vector<Value> m_data;
-    size_t m_size = 0;
-};
-
-// Call arguments: up to eight without touching the heap.
-class ArgList {
-public:
-    void Reserve(size_t n) {
-        if (n > kInline) m_heap.reserve(n);
-    }
-    void Add(Value v) {
-        if (m_count < kInline) m_inline[m_count] = v;
-        else {
-            if (m_heap.empty()) m_heap.assign(m_inline, m_inline + kInline);
-            m_heap.push_back(v);
-        }
-        ++m_count;
-    }
-    std::span<const Value> Span() const {
-        return m_count <= kInline ? std::span<const Value>(m_inline, m_count) : std::span<const Value>(m_heap);
-    }
-    std::vector<Value> ToVector() const {
-        auto s = Span();
-        return {s.begin(), s.end()};
-    }
-
-private:
-    static constexpr size_t kInline = 8;
-    Value m_inline[kInline];
-    std::vector<Value> m_heap;
-    size_t m_count = 0;
-};
 
 constexpr size_t kMaxStackValues = 1u << 20;  // a script pushing without end is stopped here
 constexpr size_t kMaxStringBytes = 16u << 20;  // longer strings stop the script
 constexpr uint32_t kMaxDenseElements = 1u << 20;  // longer arrays keep far indexes as plain members
 constexpr uint64_t kClockCheckEvery = 1u << 14;  // actions between wall-clock looks
 constexpr size_t kRegistersPerBlock = 4;  // frame scripts and DefineFunction bodies have four
-
-struct WithRecord {
-    size_t end;
-    Scope* saved;
-};
-
-struct TryRecord {
-    size_t tryStart, tryEnd, catchEnd, finallyEnd;
-    size_t stackDepth;
-    size_t withCount;
-    Value catchName;      // string name, or undefined when catching into a register
-    uint8_t catchRegister;
-    bool hasCatch, hasFinally, catchInRegister;
-    enum class State : uint8_t { InTry, InCatch, InFinally } state = State::InTry;
-    bool rethrow = false;
-    Value pending;
-};
-
-enum class FrameKind : uint8_t { Block, Call, Construct };
-
-struct Frame {
-    const uint8_t* code = nullptr;
-    size_t size = 0;
-    size_t pc = 0;
-    std::shared_ptr<FunctionCode> keepCode;
-    std::shared_ptr<ConstantPool> pool;
-    Scope* scope = nullptr;
-    Value thisValue;
-    Object* callee = nullptr;
-    Object* arguments = nullptr;
-    Object* target = nullptr;      // current target (SetTarget); null when it names no clip
-    Object* baseTarget = nullptr;  // the target the frame began with
-    size_t regBase = 0;
-    size_t regCount = 0;
-    size_t stackBase = 0;
-    uint8_t version = 0;
-    FrameKind kind = FrameKind::Block;
-    Value constructed;
-    std::vector<WithRecord> withs;
-    std::vector<TryRecord> tries;
-};
 
 // Binds clip slots to script objects; the slots are GC roots while their clip lives.
 class ClipRegistry {
@@ -143,7 +50,9 @@ struct Interval {
     uint32_t due;
 };
 
-class VmState {
+// The interpreter's state: the heap, the running scripts and the built-in objects are its parts,
+// each with its own job; this class adds conversions, members, variables, calls and the loop.
+class VmState : public Heap, public CallStack, public BuiltinObjects {
 public:
     VmState(IMovieHost& host, Limits limits);
     ~VmState();
@@ -151,21 +60,16 @@ public:
     IMovieHost& host;
     Limits limits;
 
-    // ---- heap ----
-    String* NewString(std::string text);
-    String* Intern(std::string_view text);  // for names the engine itself uses (cached)
-    Object* NewObject(Object* proto);
+    // ---- allocation that needs the built-ins ----
     Object* NewArray();
     Object* NewNative(NativeFn fn, int length = 0);
-    Scope* NewScope(ScopeKind kind, Object* object, Scope* parent);
     void CollectGarbage();
-    bool GcWanted() const { return m_cellCount >= m_nextGc || m_stringBytes + m_elementBytes >= m_nextGcBytes; }
-    size_t HeapBytes() const { return m_cellCount * 96 + m_stringBytes + m_elementBytes; }
+    size_t HeapBytes() const { return Bytes(); }
     // Built-ins that touch many elements count them against the action budget (so the budget and
     // the wall clock also stop one expensive call repeated), and added elements against the heap.
     void Charge(size_t touched, size_t added = 0) {
-        steps += touched / 8;
-        m_elementBytes += added * sizeof(Value);
+        steps += touched / kElementsPerAction;
+        CountElements(added);
     }
     // Collects when the loop at gcDepth asks and the heap has grown; stops the script when the heap
     // is over its limit and cannot be collected here.
@@ -251,37 +155,13 @@ public:
     Object* ResolveTarget(std::string_view path);
     Object* ResolvePathSegment(Object* at, std::string_view name);
     Object* LevelObject(int level);
-    Object* CurrentTarget();
     IClip* CurrentClip();
     Value LookupName(String* name, bool* found);
     void AssignName(String* name, Value value);
     void PushBlockFrame(std::span<const uint8_t> bytes, Object* target, uint8_t swfVersion, Value thisValue);
 
-    // ---- built-in objects ----
-    Object* global = nullptr;
-    Object* objectProto = nullptr;
-    Object* functionProto = nullptr;
-    Object* arrayProto = nullptr;
-    Object* stringProto = nullptr;
-    Object* numberProto = nullptr;
-    Object* booleanProto = nullptr;
-    Object* clipProto = nullptr;
-    Object* dateProto = nullptr;
-    Object* arrayCtor = nullptr;
-    Object* objectCtor = nullptr;
     void InstallBuiltins();
 
-    // ---- machine state ----
-    ValueStack stack;
-    std::vector<Frame> frames;
-    std::vector<Value> registers;  // frames' registers, each frame a window
-    Value Pop() {
-        if (stack.size() <= frames.back().stackBase) return Value();
-        Value v = stack.back();
-        stack.pop_back();
-        return v;
-    }
-    void Push(Value v) { stack.push_back(v); }
     Object* Activation(Scope* local);  // the Local scope's object, made on first use
     Value Execute(size_t baseDepth);  // runs frames above baseDepth; returns the last frame's result
     bool PushCallFrame(Value fn, Value thisValue, std::span<const Value> args, FrameKind kind, Value constructed);
@@ -309,21 +189,8 @@ public:
     std::vector<Value> tempRoots;
 
 private:
-    friend class ClipRegistry;
-    void Mark(Value v);
-    void MarkCell(Cell* c);
-    void MarkFrame(Frame& f);
-    Cell* m_cells = nullptr;
-    size_t m_cellCount = 0;
-    size_t m_nextGc = 20000;
-    size_t m_stringBytes = 0;
-    size_t m_elementBytes = 0;  // array elements, recounted at each collection
-    size_t m_nextGcBytes = 16u << 20;
-    std::vector<Cell*> m_grey;
-    std::vector<String*> m_internTable;  // open-addressing set, case-sensitive exact text
-    size_t m_internCount = 0;
+    static constexpr size_t kElementsPerAction = 8;  // elements a built-in touches per action of budget
     ClipRegistry m_clips{*this};
-    void Link(Cell* c);
 };
 
 // The action loop's helpers kept in their own files.
