@@ -11,4 +11,11 @@ for bench in kestrova_extract_bench kestrova_movie_bench kestrova_avm1_bench kes
     "$bin/$bench" || status=1
   fi
 done
+# The window player under Wine: needs the win32 and native trees (make build).
+if [ -x "$root/build/win32/bin/bare-window.exe" ] && [ -x "$root/build/native/bin/kestrova-test-movie" ]; then
+  echo "== window player (Wine)"
+  bash "$root/bench/window/window_bench.sh" || status=1
+else
+  echo "== window player: skipped (make build first)"
+fi
 exit $status

@@ -17,8 +17,9 @@ namespace {
 constexpr UINT kTickMessage = WM_APP + 0x4B;
 // Ticks per frame interval: a frame is drawn at most a quarter interval after it is due.
 constexpr uint32_t kTicksPerFrame = 4;
-// Time the engine catches up after the thread was held (a blocking command): at most this much.
-constexpr uint32_t kMaxCatchUpMs = 100;
+// Time the engine catches up after the thread was held (a busy machine, a blocking command): at most
+// this much, a frame a tick, so a long SLEEP is not replayed.
+constexpr uint32_t kMaxCatchUpMs = 250;
 
 HWND ToHwnd(WindowHandle w) { return reinterpret_cast<HWND>(w); }
 

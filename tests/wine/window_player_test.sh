@@ -5,14 +5,12 @@
 source "$(dirname "$0")/lib.sh"
 echo "window player"
 
-screen_w=$(xdpyinfo 2>/dev/null | awk '/dimensions:/ { split($2, d, "x"); print d[1] }')
-screen_h=$(xdpyinfo 2>/dev/null | awk '/dimensions:/ { split($2, d, "x"); print d[2] }')
-: "${screen_w:=1280}" "${screen_h:=1024}"
+read -r screen_w screen_h < <(xdotool getdisplaygeometry)
 
 # field NAME TEXT: the value after "NAME " in a probe answer.
 field() { sed -n "s/.*\b$1 \([^ ]*\).*/\1/p" <<<"$2"; }
 # percent_place ROOM PERCENT: the nearest whole pixel, halves to even, as the player rounds.
-percent_place() { python3 -c "print(round($1 * $2 / 100))"; }
+percent_place() { awk -v room="$1" -v percent="$2" 'BEGIN { printf "%.0f", room * percent / 100 }'; }
 
 start_run() {   # NAME: a fresh trace, then the packed player in the background
   : > "$KESTROVA_TRACE"
@@ -124,4 +122,26 @@ xdotool windowfocus --sync "$box" 2>/dev/null
 xdotool key Return
 if wait_until 60 trace_has "stop	quit"; then pass "QUIT after the box closed"; else fail "no QUIT"; fi
 expect_run_ended "QUIT"
+
+# 6. A transparent movie: the second control instance, drawn over a snapshot of what lay under the
+# window (the bare Xvfb root is black), without its own background colour.
+make_player transparent '"Caption": "Kestrova Transparent", "Bordered": 0, "Transparent": 1, "SizeMode": 1,
+  "WidthPixels": 320, "HeightPixels": 240, "PosXPercent": 0, "PosYPercent": 0' \
+  --fps 12 --size 320x240 --background 336699 || fail "pack"
+start_run transparent
+wait_until 60 trace_has "host started"
+expect_trace "control sw(1)" "transparent movie in sw(1)"
+wait_until 30 trace_has "frames per second"
+xwin=$(xdotool search --name "Kestrova Transparent" | head -1)
+eval "$(xdotool getwindowgeometry --shell "$xwin")"
+import -window root "$WORK/transparent.png"
+colour=$(convert "$WORK/transparent.png" -crop "1x1+$((X + 5))+$((Y + 5))" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}')
+if [ "$colour" = "#000000" ]; then pass "what lay under the window shows through"; else fail "corner colour is $colour"; fi
+if convert "$WORK/transparent.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" -format %c histogram:info:- | grep -q '#E07A2F'; then
+  pass "the transparent movie's square is drawn"
+else
+  fail "no square over the desktop"
+fi
+wine taskkill /im transparent.exe >/dev/null 2>&1
+expect_run_ended "closing a transparent window"
 finish
