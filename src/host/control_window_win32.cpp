@@ -72,11 +72,13 @@ struct ControlWindow::View {
         stale = true;
         return true;
     }
-    void CopyFrame() {
-        for (int y = 0; y < height; ++y) {
+    // The pixels the last render changed, into the bitmap.
+    void CopyFrame(const render::IntRect& changed) {
+        const render::IntRect area = changed.Intersect({0, 0, width, height});
+        for (int y = area.y0; y < area.y1; ++y) {
             const render::Pixel* row = frame.Row(y);
-            uint8_t* out = bits + static_cast<size_t>(y) * width * 4;
-            for (int x = 0; x < width; ++x, out += 4) {
+            uint8_t* out = bits + (static_cast<size_t>(y) * width + area.x0) * 4;
+            for (int x = area.x0; x < area.x1; ++x, out += 4) {
                 out[0] = row[x].b;
                 out[1] = row[x].g;
                 out[2] = row[x].r;
@@ -186,8 +188,12 @@ void ControlWindow::CountFrameDrawn() {
 bool ControlWindow::RenderFrame(int width, int height) {
     display::MoviePlayer* player = m_control->Player();
     if (!player || width <= 0 || height <= 0 || !m_view->SizeBitmap(width, height)) return false;
-    if (!m_view->stale && m_view->frame.Width() == width && m_view->frame.Height() == height) return true;
-    m_view->frame.Resize(width, height);
+    if (m_view->frame.Width() != width || m_view->frame.Height() != height) {
+        m_view->frame.Resize(width, height);
+        m_view->renderer.Invalidate();
+        m_view->stale = true;
+    }
+    if (!m_view->stale) return true;
     render::ViewOptions options;
     options.scaleMode = static_cast<render::ScaleMode>(m_control->ScaleMode());
     options.antialias = m_control->Quality() != 0;
@@ -198,7 +204,7 @@ bool ControlWindow::RenderFrame(int width, int height) {
                                        static_cast<uint8_t>(rgb), 255};
     }
     m_view->renderer.RenderFrame(*player, m_view->frame, options);
-    m_view->CopyFrame();
+    m_view->CopyFrame(m_view->renderer.DirtyRect());
     m_view->stale = false;
     return true;
 }
@@ -283,6 +289,7 @@ bool ControlWindow::SetMovie(std::string_view pathOrUrl) {
         Trace("movie", "loaded " + std::string(pathOrUrl));
         m_firstFrameDrawn = false;
         m_view->stale = true;
+        m_view->renderer.Invalidate();
         StartClock();
     }
     InvalidateRect(ToHwnd(m_window), nullptr, FALSE);

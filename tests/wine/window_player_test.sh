@@ -12,6 +12,13 @@ field() { sed -n "s/.*\b$1 \([^ ]*\).*/\1/p" <<<"$2"; }
 # percent_place ROOM PERCENT: the nearest whole pixel, halves to even, as the player rounds.
 percent_place() { awk -v room="$1" -v percent="$2" 'BEGIN { printf "%.0f", room * percent / 100 }'; }
 
+# colour_at PNG X Y: "#RRGGBB" of one pixel of a screenshot.
+colour_at() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}'; }
+# shows_colour PNG COLOUR: the window found last by window_geometry shows that colour somewhere.
+shows_colour() { convert "$1" -crop "${WIDTH}x$HEIGHT+$X+$Y" -format %c histogram:info:- | grep -q "$2"; }
+# window_geometry CAPTION: X, Y, WIDTH and HEIGHT of the window's X window (its client area).
+window_geometry() { eval "$(xdotool getwindowgeometry --shell "$(xdotool search --name "$1" | head -1)")"; }
+
 start_run() {   # NAME: a fresh trace, then the packed player in the background
   : > "$KESTROVA_TRACE"
   start_player "$WORK/$1.exe"
@@ -41,11 +48,11 @@ fi
 # The client area is the X window (no window manager): check the colour near its corner, away
 # from the moving square.
 xwin=$(xdotool search --name "Kestrova Bordered" | head -1)
-eval "$(xdotool getwindowgeometry --shell "$xwin")"
+window_geometry "Kestrova Bordered"
 import -window root "$WORK/bordered.png"
-colour=$(convert "$WORK/bordered.png" -crop "1x1+$((X + 10))+$((Y + 10))" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}')
+colour=$(colour_at "$WORK/bordered.png" $((X + 10)) $((Y + 10)))
 if [ "$colour" = "#332211" ]; then pass "BackColor 0x112233 shown as red 0x33, green 0x22, blue 0x11"; else fail "colour is $colour"; fi
-if convert "$WORK/bordered.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" -format %c histogram:info:- | grep -q '#E07A2F'; then
+if shows_colour "$WORK/bordered.png" '#E07A2F'; then
   pass "the movie's square is drawn"
 else
   fail "no square in the window"
@@ -67,7 +74,7 @@ start_run borderless
 if wait_until 60 window_named "Kestrova Borderless"; then pass "borderless window"; else fail "no borderless window"; fi
 wait_until 30 trace_has "host started"
 xwin=$(xdotool search --name "Kestrova Borderless" | head -1)
-eval "$(xdotool getwindowgeometry --shell "$xwin")"
+window_geometry "Kestrova Borderless"
 if [ "$X,$Y,$WIDTH,$HEIGHT" = "$((screen_w - 320)),0,320,200" ]; then
   pass "320x200 with its right edge on the screen's right edge"
 else
@@ -132,12 +139,11 @@ start_run transparent
 wait_until 60 trace_has "host started"
 expect_trace "control sw(1)" "transparent movie in sw(1)"
 wait_until 30 trace_has "frames per second"
-xwin=$(xdotool search --name "Kestrova Transparent" | head -1)
-eval "$(xdotool getwindowgeometry --shell "$xwin")"
+window_geometry "Kestrova Transparent"
 import -window root "$WORK/transparent.png"
-colour=$(convert "$WORK/transparent.png" -crop "1x1+$((X + 5))+$((Y + 5))" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}')
+colour=$(colour_at "$WORK/transparent.png" $((X + 5)) $((Y + 5)))
 if [ "$colour" = "#000000" ]; then pass "what lay under the window shows through"; else fail "corner colour is $colour"; fi
-if convert "$WORK/transparent.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" -format %c histogram:info:- | grep -q '#E07A2F'; then
+if shows_colour "$WORK/transparent.png" '#E07A2F'; then
   pass "the transparent movie's square is drawn"
 else
   fail "no square over the desktop"
