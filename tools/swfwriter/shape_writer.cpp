@@ -292,3 +292,36 @@ std::vector<uint8_t> DefineButton2Body(uint16_t id, const std::vector<WButtonRec
 }
 
 }  // namespace kestrova::swfwriter
+
+namespace kestrova::swfwriter {
+
+std::vector<uint8_t> DefineMorphShapeBody(uint16_t id, const ShapeBuilder& start, const ShapeBuilder& end,
+                                          WRgba startColor, WRgba endColor) {
+    ByteWriter w;
+    w.U16(id);
+    auto rect = [&](const ShapeBuilder& b) {
+        auto [x0, x1, y0, y1] = b.PathBounds();
+        WriteRect(w, x0, x1, y0, y1);
+    };
+    rect(start);
+    rect(end);
+    ByteWriter styles;
+    styles.U8(1);  // one fill
+    styles.U8(0x00);
+    for (const WRgba& c : {startColor, endColor}) {
+        styles.U8(c.r);
+        styles.U8(c.g);
+        styles.U8(c.b);
+        styles.U8(c.a);
+    }
+    styles.U8(0);  // no lines
+    auto startEdges = start.GlyphRecords();
+    auto stylesBytes = styles.Take();
+    w.U32(static_cast<uint32_t>(stylesBytes.size() + startEdges.size()));
+    w.Bytes(stylesBytes);
+    w.Bytes(startEdges);
+    w.Bytes(end.GlyphRecords());
+    return w.Take();
+}
+
+}  // namespace kestrova::swfwriter

@@ -6,6 +6,7 @@
 //   b.Styles(0, red, 0).Rectangle(0, 0, 2000, 1000);
 //   tags.Tag(b.TagCode(), b.Body(1));
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -70,6 +71,8 @@ public:
     std::vector<uint8_t> Body(uint16_t id) const;
     // The edge records alone with their index widths (a font's glyph: SHAPE).
     std::vector<uint8_t> GlyphRecords() const;
+    // The box around every point of the path, in twips: xMin, xMax, yMin, yMax.
+    std::array<int32_t, 4> PathBounds() const { return {m_xMin, m_xMax, m_yMin, m_yMax}; }
 
 private:
     struct Op {
@@ -109,5 +112,15 @@ struct WButtonRecord {
 // A DefineButton2 body (the id included) with no actions.
 std::vector<uint8_t> DefineButton2Body(uint16_t id, const std::vector<WButtonRecord>& records);
 inline constexpr uint16_t kDefineButton2 = 34;
+
+}  // namespace kestrova::swfwriter
+
+namespace kestrova::swfwriter {
+
+// A DefineMorphShape body: one solid fill going from `startColor` to `endColor`, the edges of
+// `start` (fill style 1) moving to those of `end` (the same edges, in the same order).
+std::vector<uint8_t> DefineMorphShapeBody(uint16_t id, const ShapeBuilder& start, const ShapeBuilder& end,
+                                          WRgba startColor, WRgba endColor);
+inline constexpr uint16_t kDefineMorphShape = 46;
 
 }  // namespace kestrova::swfwriter

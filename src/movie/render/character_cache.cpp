@@ -17,6 +17,8 @@ void CharacterCache::UseLibrary(const display::MovieLibrary* library) {
     m_texts.clear();
     m_editTexts.clear();
     m_buttons.clear();
+    m_morphs.clear();
+    m_morphFrames.clear();
     m_jpegTables = {};
     if (!library) return;
     for (const auto& tag : library->Movie().Tags()) {
@@ -111,6 +113,23 @@ const swf::Button* CharacterCache::ButtonOf(uint16_t id) {
                          [](const auto& a, const auto& b) { return a.depth < b.depth; });
         return button;
     });
+}
+
+const swf::MorphShape* CharacterCache::MorphOf(uint16_t id) {
+    return Cached(m_morphs, id, "morph shape", [](const display::CharacterDef& def) -> Result<swf::MorphShape> {
+        if (!swf::IsMorphShapeTag(def.tagCode)) return NotThisKind();
+        return swf::ReadMorphShape(def.tagCode, def.tag->body);
+    });
+}
+
+const PreparedShape* CharacterCache::MorphAt(uint16_t id, uint16_t ratio) {
+    const swf::MorphShape* morph = MorphOf(id);
+    if (!morph) return nullptr;
+    auto it = m_morphFrames.find(id);
+    if (it == m_morphFrames.end() || it->second.first != ratio) {
+        it = m_morphFrames.insert_or_assign(id, std::pair{ratio, PrepareShape(swf::MorphShapeAt(*morph, ratio))}).first;
+    }
+    return &it->second.second;
 }
 
 }  // namespace kestrova::render

@@ -15,6 +15,7 @@
 #include "movie/render/paint.h"
 #include "movie/render/prepared_shape.h"
 #include "movie/swf/button.h"
+#include "movie/swf/morph_shape.h"
 
 namespace kestrova::render {
 
@@ -30,6 +31,9 @@ public:
     const swf::StaticText* StaticTextOf(uint16_t id);
     const swf::EditText* EditTextOf(uint16_t id);
     const swf::Button* ButtonOf(uint16_t id);  // records in depth order
+    const swf::MorphShape* MorphOf(uint16_t id);
+    // A morph shape prepared at a ratio; the last ratio asked for each morph is kept.
+    const PreparedShape* MorphAt(uint16_t id, uint16_t ratio);
     // The tag that defined a character (0 when there is none).
     uint16_t TagCodeOf(uint16_t id) const;
     // Problems met while reading characters, each once (for a diagnostic sink).
@@ -43,6 +47,8 @@ private:
     std::map<uint16_t, std::unique_ptr<swf::StaticText>> m_texts;
     std::map<uint16_t, std::unique_ptr<swf::EditText>> m_editTexts;
     std::map<uint16_t, std::unique_ptr<swf::Button>> m_buttons;
+    std::map<uint16_t, std::unique_ptr<swf::MorphShape>> m_morphs;
+    std::map<uint16_t, std::pair<uint16_t, PreparedShape>> m_morphFrames;
     std::span<const uint8_t> m_jpegTables;
 
     // Reads a character once with `read(def)`, remembering a failure as null.

@@ -69,8 +69,16 @@ void Renderer::RenderFrame(const display::MoviePlayer& player, FrameBuffer& fram
 IntRect Renderer::ItemBounds(uint16_t id, const Transform& toDevice) {
     const display::CharacterDef* def = m_cache.Library() ? m_cache.Library()->Character(id) : nullptr;
     std::optional<swf::Rect> box = def ? def->bounds : std::nullopt;
-    if (m_cache.TagCodeOf(id) == uint16_t(swf::TagCode::DefineEditText)) {
+    const uint16_t code = m_cache.TagCodeOf(id);
+    if (code == uint16_t(swf::TagCode::DefineEditText)) {
         if (const swf::EditText* text = m_cache.EditTextOf(id)) box = text->bounds;
+    } else if (swf::IsMorphShapeTag(code) && box) {
+        // A morph reaches anywhere between its start and end bounds.
+        if (const swf::MorphShape* morph = m_cache.MorphOf(id)) {
+            const swf::Rect& e = morph->endBounds;
+            box = swf::Rect{std::min(box->xMin, e.xMin), std::max(box->xMax, e.xMax), std::min(box->yMin, e.yMin),
+                            std::max(box->yMax, e.yMax)};
+        }
     }
     // Something without bounds of its own may cover anything.
     if (!box) return {0, 0, m_width, m_height};
@@ -89,7 +97,8 @@ void Renderer::CollectItems(const display::DisplayObject& object, const Transfor
         }
         return;
     }
-    out.push_back({&object, object.characterId, mask, toDevice, color, ItemBounds(object.characterId, toDevice)});
+    out.push_back({&object, object.characterId, object.ratio, mask, toDevice, color,
+                   ItemBounds(object.characterId, toDevice)});
 }
 
 // The union of the places of everything that appeared, went, moved, changed colour or changed
@@ -108,7 +117,8 @@ IntRect Renderer::ChangedArea(const std::vector<DrawnItem>& now) const {
         }
         const DrawnItem& old = m_drawn[it->second];
         matched[it->second] = true;
-        bool same = old.characterId == item.characterId && old.mask == item.mask && old.toDevice == item.toDevice &&
+        bool same = old.characterId == item.characterId && old.ratio == item.ratio && old.mask == item.mask &&
+                    old.toDevice == item.toDevice &&
                     old.color == item.color && it->second >= lastIndex;
         lastIndex = std::max(lastIndex, it->second);
         if (!same) dirty = dirty.Union(item.bounds).Union(old.bounds);
@@ -137,11 +147,11 @@ void Renderer::DrawObject(const display::DisplayObject& object, const Transform&
         DrawChildren(*clip, toDevice, color, target);
         return;
     }
-    DrawCharacter(object.characterId, toDevice, color, target);
+    DrawCharacter(object.characterId, object.ratio, toDevice, color, target);
 }
 
-void Renderer::DrawCharacter(uint16_t id, const Transform& toDevice, const ColorXf& color, const Target& target,
-                             bool insideButton) {
+void Renderer::DrawCharacter(uint16_t id, uint16_t ratio, const Transform& toDevice, const ColorXf& color,
+                             const Target& target, bool insideButton) {
     const uint16_t code = m_cache.TagCodeOf(id);
     if (swf::IsButtonTag(code)) {
         // A button shows its up state until the pointer reaches it. Buttons inside buttons are
@@ -150,11 +160,13 @@ void Renderer::DrawCharacter(uint16_t id, const Transform& toDevice, const Color
         if (!button) return;
         for (const swf::ButtonRecord& record : button->records) {
             if (!(record.states & swf::ButtonState::Up)) continue;
-            DrawCharacter(record.characterId, toDevice * Transform::FromMatrix(record.matrix),
+            DrawCharacter(record.characterId, 0, toDevice * Transform::FromMatrix(record.matrix),
                           color * ColorXf::FromSwf(record.colorTransform), target, true);
         }
     } else if (swf::ShapeVersion(code) != 0) {
         if (const PreparedShape* shape = m_cache.Shape(id)) DrawShape(*shape, toDevice, color, target);
+    } else if (swf::IsMorphShapeTag(code)) {
+        if (const PreparedShape* shape = m_cache.MorphAt(id, ratio)) DrawShape(*shape, toDevice, color, target);
     } else if (code == uint16_t(swf::TagCode::DefineText) || code == uint16_t(swf::TagCode::DefineText2)) {
         if (const swf::StaticText* text = m_cache.StaticTextOf(id)) DrawStaticText(*text, toDevice, color, target);
     } else if (code == uint16_t(swf::TagCode::DefineEditText)) {

@@ -46,8 +46,8 @@ private:
     void DrawObject(const display::DisplayObject& object, const Transform& parent, const ColorXf& parentColor,
                     const Target& target);
     // A character that is not a sprite: shape, text, text field, or a button's up state.
-    void DrawCharacter(uint16_t id, const Transform& toDevice, const ColorXf& color, const Target& target,
-                       bool insideButton = false);
+    void DrawCharacter(uint16_t id, uint16_t ratio, const Transform& toDevice, const ColorXf& color,
+                       const Target& target, bool insideButton = false);
     void DrawChildren(const display::MovieClip& clip, const Transform& toDevice, const ColorXf& color,
                       const Target& target);
     // `fillOverride` paints every fill of the shape and leaves its lines out (glyphs in their text's colour).
@@ -67,6 +67,7 @@ private:
     struct DrawnItem {
         const display::DisplayObject* object;
         uint16_t characterId;
+        uint16_t ratio;
         bool mask;
         Transform toDevice;
         ColorXf color;

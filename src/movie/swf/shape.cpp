@@ -248,6 +248,8 @@ Status ReadShapeWithStyle(ByteReader& in, Shape& shape) {
     return ReadEdges(in, shape.version, true, shape);
 }
 
+Status ReadShapeRecords(ByteReader& in, Shape& shape) { return ReadEdges(in, shape.version, true, shape); }
+
 Status ReadGlyphShape(ByteReader& in, Shape& shape) {
     shape.fills.assign(1, FillStyle{});
     return ReadEdges(in, shape.version, false, shape);

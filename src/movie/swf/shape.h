@@ -107,6 +107,10 @@ int ShapeVersion(uint16_t tagCode);
 // Edge records only, with one implicit solid fill as style 1 (glyphs of fonts: SHAPE).
 ::kestrova::Status ReadGlyphShape(ByteReader& in, Shape& shape);
 
+// Edge records over the styles the shape already holds (the start edges of a morph shape);
+// with no styles, the edges alone (its end edges).
+::kestrova::Status ReadShapeRecords(ByteReader& in, Shape& shape);
+
 ::kestrova::Status ReadFillStyle(ByteReader& in, int shapeVersion, FillStyle& out);
 ::kestrova::Status ReadGradient(ByteReader& in, int shapeVersion, bool focal, Gradient& out);
 

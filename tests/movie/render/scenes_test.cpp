@@ -311,6 +311,37 @@ TEST(Scenes, ButtonsShowTheirUpState) {
     EXPECT_EQ(CountPixels(frame, swf::Rgba{0, 0, 255, 255}), 0);
 }
 
+TEST(Scenes, MorphShapeAtItsRatio) {
+    struct Case {
+        uint16_t ratio;
+        int left;            // first covered column
+        swf::Rgba color;
+    };
+    const Case cases[] = {{0, 0, {255, 0, 0, 255}}, {32768, 50, {127, 0, 128, 255}}, {65535, 100, {0, 0, 255, 255}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ratio);
+        Scene scene(200, 100);
+        ShapeBuilder from(1), to(1);
+        from.Styles(0, 1, 0).Rectangle(0, 0, 400, 400);
+        to.Rectangle(2000, 0, 2400, 400);
+        scene.Tags().SetBackgroundColor(255, 255, 255);
+        scene.Tags().Tag(swfwriter::kDefineMorphShape,
+                         swfwriter::DefineMorphShapeBody(1, from, to, {255, 0, 0, 255}, {0, 0, 255, 255}), true);
+        swfwriter::Place p;
+        p.characterId = 1;
+        p.depth = 1;
+        p.ratio = c.ratio;
+        scene.Tags().PlaceObject2(p).ShowFrame();
+        auto frame = RenderScene(scene);
+        ExpectNear(ColorAt(frame, c.left, 10), c.color, 1);
+        ExpectNear(ColorAt(frame, c.left + 19, 19), c.color, 1);
+        if (c.left > 0) {
+            EXPECT_EQ(ColorAt(frame, c.left - 1, 10), kWhite);
+        }
+        EXPECT_EQ(ColorAt(frame, c.left + 20, 10), kWhite);
+    }
+}
+
 // A renderer kept across frames draws again only what changed, and the picture equals a fresh one.
 TEST(Scenes, OnlyWhatChangedIsDrawnAgain) {
     Scene scene(200, 100);

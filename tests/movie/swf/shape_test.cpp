@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "movie/swf/morph_shape.h"
 #include "movie/swf/shape.h"
 #include "tools/swfwriter/shape_writer.h"
 
@@ -156,6 +157,25 @@ TEST(Shape, EveryTruncationIsAnError) {
         std::vector<uint8_t> cut(body.begin(), body.begin() + n);
         auto r = ReadShape(b.TagCode(), cut);
         EXPECT_FALSE(r.ok()) << n;
+    }
+}
+
+TEST(Shape, MorphShapeEdgesPairAndCutsFail) {
+    ShapeBuilder from(1), to(1);
+    from.Styles(0, 1, 0).MoveTo(0, 0).CurveTo(100, -100, 200, 0).LineTo(0, 0);
+    to.MoveTo(1000, 0).CurveTo(1100, -300, 1200, 0).LineTo(1000, 0);
+    auto body = swfwriter::DefineMorphShapeBody(4, from, to, {1, 2, 3, 4}, {5, 6, 7, 8});
+    auto r = ReadMorphShape(swfwriter::kDefineMorphShape, body);
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    ASSERT_EQ(r->start.edges.size(), 2u);
+    ASSERT_EQ(r->endEdges.size(), 2u);
+    Shape half = MorphShapeAt(*r, 32768);
+    EXPECT_EQ(half.edges[0].x0, 500);
+    EXPECT_EQ(half.edges[0].cy, -200);
+    EXPECT_EQ(half.fills[0].color, (Rgba{3, 4, 5, 6}));
+    for (size_t n = 0; n < body.size(); ++n) {
+        std::vector<uint8_t> cut(body.begin(), body.begin() + n);
+        EXPECT_FALSE(ReadMorphShape(swfwriter::kDefineMorphShape, cut).ok()) << n;
     }
 }
 
