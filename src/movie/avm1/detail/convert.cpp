@@ -35,13 +35,13 @@ String* VmState::ToString(Value v) {
         Object* o = v.object;
         if (o->kind == ObjectKind::Clip) return o->clip ? NewString(DotPath(*o->clip)) : Intern("");
         // toString's answer; an object without a callable toString, or whose toString answers an
-        // object, prints as its type.
+        // object or nothing, prints as its type.
         const Value fn = GetMember(o, "toString");
         if (Unwinding()) return Intern("");
         if (fn.IsObject() && fn.object->IsFunction()) {
             const Value r = Call(fn, v, {});
             if (Unwinding()) return Intern("");
-            if (!r.IsObject()) return ToString(r);
+            if (!r.IsObject() && !r.IsUndefined()) return ToString(r);
         }
         return Intern(o->IsFunction() ? "[type Function]" : "[type Object]");
     }
@@ -127,7 +127,7 @@ bool VmState::StrictEquals(Value a, Value b) {
     case Type::Undefined:
     case Type::Null: return true;
     case Type::Boolean: return a.boolean == b.boolean;
-    case Type::Number: return a.number == b.number;
+    case Type::Number: return a.number == b.number || (std::isnan(a.number) && std::isnan(b.number));  // NaN equals NaN here
     case Type::String: return a.string == b.string || a.string->text == b.string->text;
     case Type::Object: return a.object == b.object;
     }
@@ -135,13 +135,15 @@ bool VmState::StrictEquals(Value a, Value b) {
 }
 
 bool VmState::LooseEquals(Value a, Value b) {
+    if (a.IsObject() && b.IsObject() && version < 6 && a.object != b.object) {
+        // SWF 5 compares two objects by their values (two boxed 1s are equal).
+        const Value pb = ToPrimitive(b, false);
+        const Value pa = ToPrimitive(a, false);
+        if (pa.IsObject() || pb.IsObject()) return pa.IsObject() && pb.IsObject() && pa.object == pb.object;
+        return LooseEquals(pa, pb);
+    }
     if (a.type == b.type) return StrictEquals(a, b);
-    if (a.IsNullish() && b.IsNullish()) return true;
-    if (a.IsNullish() || b.IsNullish()) return false;
-    if (a.type == Type::Boolean) return LooseEquals(Value::Number(a.boolean ? 1 : 0), b);
-    if (b.type == Type::Boolean) return LooseEquals(a, Value::Number(b.boolean ? 1 : 0));
-    if (a.IsNumber() && b.IsString()) return a.number == StringToNumber(b.string->text, version);
-    if (a.IsString() && b.IsNumber()) return StringToNumber(a.string->text, version) == b.number;
+    // An object meets a primitive as its valueOf; one without (a bare _global) equals undefined.
     if (a.IsObject() && !b.IsObject()) {
         const Value p = ToPrimitive(a, false);
         return !p.IsObject() && LooseEquals(p, b);
@@ -150,13 +152,23 @@ bool VmState::LooseEquals(Value a, Value b) {
         const Value p = ToPrimitive(b, false);
         return !p.IsObject() && LooseEquals(a, p);
     }
+    if (a.IsNullish() && b.IsNullish()) return true;
+    if (a.IsNullish() || b.IsNullish()) return false;
+    if (a.type == Type::Boolean) return LooseEquals(Value::Number(a.boolean ? 1 : 0), b);
+    if (b.type == Type::Boolean) return LooseEquals(a, Value::Number(b.boolean ? 1 : 0));
+    if (a.IsNumber() && b.IsString()) return a.number == StringToNumber(b.string->text, version);
+    if (a.IsString() && b.IsNumber()) return StringToNumber(a.string->text, version) == b.number;
     return false;
 }
 
+// The left operand converts first; an object that stays an object ends the comparison with false
+// (not undefined) before the other side converts; a clip counts as NaN.
 Value VmState::AbstractLess(Value a, Value b) {
-    // The right operand converts first, as the player does (valueOf side effects show the order).
-    const Value pb = ToPrimitive(b, false);
+    auto staysObject = [](Value p) { return p.IsObject() && !p.object->clip; };
     const Value pa = ToPrimitive(a, false);
+    if (staysObject(pa)) return Value::Bool(false);
+    const Value pb = ToPrimitive(b, false);
+    if (staysObject(pb)) return Value::Bool(false);
     if (pa.IsString() && pb.IsString()) return Value::Bool(pa.string->text < pb.string->text);
     const double x = ToNumber(pa), y = ToNumber(pb);
     if (std::isnan(x) || std::isnan(y)) return Value();
@@ -179,7 +191,10 @@ Value VmState::Add(Value a, Value b) {
         if (!FitsString(sa->text.size() + sb->text.size())) return Value::Str(Intern(""));
         return Value::Str(NewString(sa->text + sb->text));
     }
-    return Value::Number(ToNumber(pa) + ToNumber(pb));
+    // An operand whose valueOf gave an object is converted again from the start (valueOf runs twice).
+    const double x = ToNumber(pa.IsObject() ? a : pa);
+    const double y = ToNumber(pb.IsObject() ? b : pb);
+    return Value::Number(x + y);
 }
 
 double VmState::NextRandom() {

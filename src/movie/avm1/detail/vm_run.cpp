@@ -39,15 +39,27 @@ bool FinishFrame(VmState& vm, Value result, size_t baseDepth, Value& out) {
 
 // ---- numbers ----
 
+// Add, Subtract and the other SWF 4 number forms convert the left operand first.
 template <typename Operation>
 void NumberAction(VmState& vm, Operation operation) {
-    const double b = vm.ToNumber(vm.Pop()), a = vm.ToNumber(vm.Pop());
+    const Value right = vm.Pop(), left = vm.Pop();
+    const double a = vm.ToNumber(left);
+    const double b = vm.ToNumber(right);
     vm.Push(Value::Number(operation(a, b)));
 }
 
+// Less converts its left operand first, Equals its right one (as recorded from the player).
 template <typename Compare>
-void NumberCompare(VmState& vm, Compare compare) {
-    const double b = vm.ToNumber(vm.Pop()), a = vm.ToNumber(vm.Pop());
+void NumberCompare(VmState& vm, Compare compare, bool rightFirst) {
+    const Value right = vm.Pop(), left = vm.Pop();
+    double a = 0, b = 0;
+    if (rightFirst) {
+        b = vm.ToNumber(right);
+        a = vm.ToNumber(left);
+    } else {
+        a = vm.ToNumber(left);
+        b = vm.ToNumber(right);
+    }
     vm.Push(ResultBool(vm, compare(a, b)));
 }
 
@@ -72,10 +84,8 @@ void Divide(VmState& vm) {
     else vm.Push(Value::Number(a / b));
 }
 
-void ToInteger(VmState& vm) {
-    const double d = vm.ToNumber(vm.Pop());
-    vm.Push(Value::Number(std::isnan(d) ? 0 : std::trunc(d)));
-}
+// int(): the 32-bit integer ("int(0xffffffff)" is -1).
+void ToInteger(VmState& vm) { vm.Push(Value::Number(ToInt32(vm.ToNumber(vm.Pop())))); }
 
 template <typename Operation>
 void ValueAction(VmState& vm, Operation operation) {
@@ -275,8 +285,8 @@ inline void Dispatch(ActionRun& a) {
     case ActionCode::Multiply: NumberAction(vm, std::multiplies<>()); break;
     case ActionCode::Divide: Divide(vm); break;
     case ActionCode::Modulo: NumberAction(vm, [](double x, double y) { return std::fmod(x, y); }); break;
-    case ActionCode::Equals: NumberCompare(vm, std::equal_to<>()); break;
-    case ActionCode::Less: NumberCompare(vm, std::less<>()); break;
+    case ActionCode::Equals: NumberCompare(vm, std::equal_to<>(), true); break;
+    case ActionCode::Less: NumberCompare(vm, std::less<>(), false); break;
     case ActionCode::And: BooleanAction(vm, std::logical_and<>()); break;
     case ActionCode::Or: BooleanAction(vm, std::logical_or<>()); break;
     case ActionCode::Not: vm.Push(ResultBool(vm, !vm.ToBoolean(vm.Pop()))); break;
@@ -306,7 +316,8 @@ inline void Dispatch(ActionRun& a) {
     case ActionCode::BitURShift: {
         const uint32_t count = PopShiftCount(vm);
         const uint32_t x = ToUint32(vm.ToNumber(vm.Pop()));
-        vm.Push(Value::Number(x >> count));
+        // Up to SWF 8 the player keeps the result signed (-1 >>> 0 is -1); later it is unsigned.
+        vm.Push(Value::Number(vm.version < 9 ? static_cast<double>(static_cast<int32_t>(x >> count)) : x >> count));
         break;
     }
     case ActionCode::ToNumber: vm.Push(Value::Number(vm.ToNumber(vm.Pop()))); break;
