@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "movie/render/image_codec.h"
 #include "tools/movie/cli/commands.h"
 #include "tools/swfwriter/action_assembler.h"
 #include "tools/swfwriter/swf_writer.h"
@@ -76,7 +77,7 @@ TEST(MovieCli, TraceTable) {
         {"bad --set", {"trace", quit, "--set", "novalue"}, 2, "", "*"},
         {"unknown option", {"trace", quit, "--fast"}, 2, "", "*"},
         {"no file", {"trace"}, 2, "", "*"},
-        {"unknown command", {"render"}, 2, "", "*"},
+        {"unknown command", {"paint"}, 2, "", "*"},
         {"no command", {}, 2, "", "*"},
     };
     for (const auto& c : cases) {
@@ -96,13 +97,59 @@ TEST(MovieCli, TraceTable) {
 }
 
 TEST(MovieCli, HelpOnEachCommand) {
-    for (std::vector<std::string> args : {std::vector<std::string>{"--help"}, {"info", "--help"}, {"trace", "--help"}}) {
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"--help"}, {"info", "--help"}, {"trace", "--help"}, {"render", "--help"}}) {
         auto r = RunCli(args);
         EXPECT_EQ(r.code, 0);
         EXPECT_NE(r.out.find("usage: kestrova-movie"), std::string::npos);
         EXPECT_TRUE(r.err.empty());
     }
     EXPECT_NE(RunCli({"trace", "--help"}).out.find("Without --frames or --ms"), std::string::npos);
+}
+
+// render runs the movie and writes what it shows: a red 50x25 rectangle on white, at 2x when the
+// picture is twice the stage.
+TEST(MovieCli, RenderWritesThePicture) {
+    swfwriter::SwfWriter w(6, 100, 50, 10);
+    w.Tags().SetBackgroundColor(255, 255, 255).DefineRectShape(1, 200, 200, 1200, 700, 255, 0, 0).PlaceObject(1, 1).ShowFrame();
+    const std::string movie = testing::TempDir() + "kestrova_cli_render.swf";
+    swfwriter::WriteFile(movie, w.Finish(swfwriter::Compression::None));
+    const std::string png = testing::TempDir() + "kestrova_cli_render.png";
+    std::remove(png.c_str());
+
+    auto r = RunCli({"render", movie, "--size", "200x100", "--frames", "2", "--quality", "0", "--out", png});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto picture = render::ReadImageFile(png);
+    ASSERT_TRUE(picture.ok()) << picture.error().message();
+    EXPECT_EQ(picture->width, 200);
+    EXPECT_EQ(picture->height, 100);
+    auto at = [&](int x, int y) { return render::Unpremultiply(picture->pixels[size_t(y) * 200 + x]); };
+    EXPECT_EQ(at(20, 20), (swf::Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(at(119, 69), (swf::Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(at(19, 20), (swf::Rgba{255, 255, 255, 255}));
+
+    auto transparent = RunCli({"render", movie, "--transparent", "--out", png});
+    ASSERT_EQ(transparent.code, 0) << transparent.err;
+    picture = render::ReadImageFile(png);
+    ASSERT_TRUE(picture.ok());
+    EXPECT_EQ(picture->width, 100);
+    EXPECT_EQ(picture->pixels[0].a, 0);
+
+    const CliCase bad[] = {
+        {"no --out", {"render", movie}, 2, "", "*"},
+        {"bad quality", {"render", movie, "--quality", "2", "--out", png}, 2, "", "*"},
+        {"bad scale mode", {"render", movie, "--scale-mode", "4", "--out", png}, 2, "", "*"},
+        {"bad size", {"render", movie, "--size", "0x10", "--out", png}, 2, "", "*"},
+        {"no frames", {"render", movie, "--frames", "0", "--out", png}, 2, "", "*"},
+        {"not a movie", {"render", Fixture("README.md"), "--out", png}, 1, "", "*"},
+        {"picture cannot be written", {"render", movie, "--out", "/nonexistent/dir/x.png"}, 1, "", "*"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.name);
+        auto result = RunCli(c.args);
+        EXPECT_EQ(result.code, c.code);
+        EXPECT_FALSE(result.err.empty());
+    }
 }
 
 TEST(MovieCli, InfoSummary) {
