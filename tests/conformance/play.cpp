@@ -29,6 +29,7 @@ bool PlayTest(const TestCase& test, const std::function<void(const std::string&)
         std::replace(line.begin(), line.end(), '\r', '\n');
         log(line + "\n");
     });
+    control.SetWarningHandler([&](const std::string& text) { log("Warning: " + text + "\n"); });
     control.SetFsCommandHandler([&](const std::string& command, const std::string&) {
         if (command == "quit") quit = true;
     });

@@ -49,6 +49,7 @@ void VmState::EndEntry(const char* what) {
         thrown = Value();
         String* text = ToString(v);  // may run a toString: give it a fresh small budget
         throwing = false;
+        host.ScriptWarning("Uncaught exception, " + text->text);
         host.EngineMessage(std::string("uncaught exception in ") + what + ": " + text->text);
     }
     if (aborted || !frames.empty()) Clear();
@@ -80,7 +81,9 @@ RunStatus VmState::RunBlock(std::span<const uint8_t> bytes, IClip* clip, uint8_t
     // A throw that left the block is reported here, not carried into the caller's script.
     if (throwing && base > 0) {
         throwing = false;
-        host.EngineMessage("uncaught exception in actions: " + ToString(thrown)->text);
+        const std::string text = ToString(thrown)->text;
+        host.ScriptWarning("Uncaught exception, " + text);
+        host.EngineMessage("uncaught exception in actions: " + text);
     }
     EndEntry("actions");
     return wasAborted ? RunStatus::Aborted : RunStatus::Completed;

@@ -41,6 +41,9 @@ public:
     // Engine messages that are not trace output: a script stopped for running too long or too deep,
     // malformed actions skipped. One line each; the host logs them (stderr, KESTROVA_TRACE area "movie").
     virtual void EngineMessage(std::string_view text) {}
+    // The warnings the player writes to its log beside trace output ("Uncaught exception, Oh no!"
+    // for a throw no script caught); the host shows them as "Warning: <text>" lines.
+    virtual void ScriptWarning(std::string_view text) {}
     // ToggleQuality and the _quality/_highquality properties.
     virtual void ToggleQuality() {}
     virtual std::string Quality() { return "HIGH"; }

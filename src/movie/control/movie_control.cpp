@@ -51,6 +51,9 @@ public:
     avm1::IClip* Level(int level) override { return level == 0 && m_player ? &m_player->Root() : nullptr; }
     uint8_t SwfVersion() override { return m_version; }
     void EngineMessage(std::string_view text) override { m_control.Diagnostic(std::string(text)); }
+    void ScriptWarning(std::string_view text) override {
+        if (m_control.m_onWarning) m_control.m_onWarning(std::string(text));
+    }
     void ToggleQuality() override { m_control.m_quality = m_control.m_quality ? 0 : 1; }
     std::string Quality() override { return m_control.m_quality ? "HIGH" : "LOW"; }
     void SetQuality(std::string_view quality) override {

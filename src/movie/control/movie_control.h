@@ -88,6 +88,8 @@ public:
     void SetTraceHandler(TextHandler handler) { m_onTrace = std::move(handler); }
     // Engine messages that are not trace output (ignored URLs, scripts stopped by a limit).
     void SetDiagnosticHandler(TextHandler handler) { m_onDiagnostic = std::move(handler); }
+    // Script warnings the player logs beside trace output (an uncaught throw), without "Warning: ".
+    void SetWarningHandler(TextHandler handler) { m_onWarning = std::move(handler); }
 
     display::MoviePlayer* Player();
     // Caps the actions one script entry may run (for fuzzing and tests; the default is the
@@ -117,6 +119,7 @@ private:
     FsCommandHandler m_onFsCommand;
     TextHandler m_onTrace;
     TextHandler m_onDiagnostic;
+    TextHandler m_onWarning;
 };
 
 }  // namespace kestrova::movie

@@ -195,3 +195,19 @@ TEST(MovieScripts, HandLaidFixtures) {
         EXPECT_EQ(out.fscommands, f.fscommands);
     }
 }
+
+TEST(MovieScripts, UncaughtThrowIsAWarningAndTheNextFrameRuns) {
+    swfwriter::SwfWriter w(7, 200, 100, 12);
+    w.Tags().DoAction(ActionAssembler().Push("Oh no!").Op(Op::Throw).Trace("not reached").Bytes()).ShowFrame();
+    w.Tags().DoAction(Trace("frame 2")).ShowFrame();
+    auto bytes = w.Finish(swfwriter::Compression::Zlib);
+    MovieControl control;
+    Recorded out;
+    Attach(control, out);
+    std::vector<std::string> warnings;
+    control.SetWarningHandler([&](const std::string& text) { warnings.push_back(text); });
+    ASSERT_TRUE(control.SetMovieBytes("test.swf", bytes)) << control.LoadError();
+    control.Player()->Tick();
+    EXPECT_EQ(warnings, std::vector<std::string>{"Uncaught exception, Oh no!"});
+    EXPECT_EQ(out.traces, std::vector<std::string>{"frame 2"});
+}

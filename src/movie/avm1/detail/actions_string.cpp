@@ -18,12 +18,15 @@ void CompareStrings(VmState& vm, Compare compare) {
     vm.Push(ResultBool(vm, compare(a->text, b->text)));
 }
 
-// StringExtract, MBStringExtract: 1-based index, count.
+// StringExtract, MBStringExtract: 1-based index, count. From SWF 6 both count UTF-16 units, as
+// the string methods do; before, StringExtract counts bytes and MBStringExtract characters.
 void Extract(VmState& vm, bool multibyte) {
     const double count = vm.ToNumber(vm.Pop());
     const double index = vm.ToNumber(vm.Pop());
     String* s = vm.ToString(vm.Pop());
-    const size_t length = multibyte ? Utf8Length(s->text) : s->text.size();
+    const bool units = vm.version >= 6;
+    const std::u16string text = units ? ToUnits(s->text, true) : std::u16string();
+    const size_t length = units ? text.size() : multibyte ? Utf8Length(s->text) : s->text.size();
     double start = std::isnan(index) ? 0 : std::floor(index) - 1;
     if (start < 0) start = 0;
     if (start >= static_cast<double>(length)) {
@@ -33,6 +36,10 @@ void Extract(VmState& vm, bool multibyte) {
     double n = std::isnan(count) ? 0 : std::floor(count);
     if (n < 0 || start + n > static_cast<double>(length)) n = static_cast<double>(length) - start;
     size_t from = static_cast<size_t>(start), take = static_cast<size_t>(n);
+    if (units) {
+        vm.Push(Value::Str(vm.NewString(FromUnits(std::u16string_view(text).substr(from, take), true))));
+        return;
+    }
     if (multibyte) {
         const size_t b = Utf8Offset(s->text, from);
         const size_t e = b + Utf8Offset(std::string_view(s->text).substr(b), take);
@@ -40,6 +47,13 @@ void Extract(VmState& vm, bool multibyte) {
         take = e - b;
     }
     vm.Push(Value::Str(vm.NewString(s->text.substr(from, take))));
+}
+
+// length() and mblength(): UTF-16 units from SWF 6, else bytes and characters.
+double Length(VmState& vm, bool multibyte) {
+    const std::string& text = vm.ToString(vm.Pop())->text;
+    if (vm.version >= 6) return static_cast<double>(UnitLength(text, true));
+    return static_cast<double>(multibyte ? Utf8Length(text) : text.size());
 }
 
 }  // namespace
@@ -57,8 +71,8 @@ void RunStringAction(ActionRun& a) {
     case ActionCode::StringEquals: CompareStrings(vm, [](const std::string& x, const std::string& y) { return x == y; }); break;
     case ActionCode::StringLess: CompareStrings(vm, [](const std::string& x, const std::string& y) { return x < y; }); break;
     case ActionCode::StringGreater: CompareStrings(vm, [](const std::string& x, const std::string& y) { return x > y; }); break;
-    case ActionCode::StringLength: vm.Push(Value::Number(static_cast<double>(vm.ToString(vm.Pop())->text.size()))); break;
-    case ActionCode::MBStringLength: vm.Push(Value::Number(static_cast<double>(Utf8Length(vm.ToString(vm.Pop())->text)))); break;
+    case ActionCode::StringLength: vm.Push(Value::Number(Length(vm, false))); break;
+    case ActionCode::MBStringLength: vm.Push(Value::Number(Length(vm, true))); break;
     case ActionCode::StringExtract: Extract(vm, false); break;
     case ActionCode::MBStringExtract: Extract(vm, true); break;
     case ActionCode::CharToAscii: {

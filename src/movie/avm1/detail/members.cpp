@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "movie/avm1/detail/text_utf8.h"
 #include "movie/avm1/detail/vm_state.h"
 
 namespace kestrova::avm1::detail {
@@ -93,7 +94,7 @@ bool VmState::LookupMember(Object* obj, String* name, Value& out) {
             return true;
         }
     } else if (obj->kind == ObjectKind::String && NamesEqual(text, "length", cs) && obj->primitive.IsString()) {
-        out = Value::Number(static_cast<double>(obj->primitive.string->text.size()));
+        out = Value::Number(static_cast<double>(UnitLength(obj->primitive.string->text, version >= 6)));
         return true;
     }
     if (NamesEqual(text, "__proto__", cs)) {
@@ -147,7 +148,7 @@ Value VmState::GetMemberOf(Value target, String* name) {
     case Type::Object: return GetMember(target.object, name);
     case Type::String:
         if (NamesEqual(name->text, "length", CaseSensitive()))
-            return Value::Number(static_cast<double>(target.string->text.size()));
+            return Value::Number(static_cast<double>(UnitLength(target.string->text, version >= 6)));
         return GetMember(stringProto, name);
     case Type::Number: return GetMember(numberProto, name);
     case Type::Boolean: return GetMember(booleanProto, name);
