@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/forms.h"
 
@@ -39,7 +41,10 @@ public:
     int Index() const { return m_index; }
 
     // --- the control's operations
-    bool SetMovie(std::string_view pathOrUrl);   // false when the movie cannot be read
+    // Asks for a movie. As with the control, it loads once the window's messages next run: the
+    // caller's remaining start work comes first, and variables it sets in between are there before
+    // the movie's first frame runs. A movie that cannot be read leaves no movie (traced).
+    void SetMovie(std::string_view pathOrUrl);
     void SetLoop(bool loop);
     void Play();
     void StopPlay();
@@ -69,6 +74,7 @@ public:
     intptr_t HandleMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
 private:
+    void LoadPendingMovie();
     void StartClock();
     void StopClock();
     void OnTick();
@@ -81,6 +87,8 @@ private:
     WindowHandle m_window = 0;
     std::unique_ptr<movie::MovieControl> m_control;
     FsCommandHandler m_onFsCommand;
+    std::optional<std::string> m_pendingMovie;
+    std::vector<std::pair<std::string, std::string>> m_pendingVariables;   // set before it loaded
     uint32_t m_timerId = 0;
     uint32_t m_lastTickMs = 0;
     uint32_t m_owedMs = 0;   // real time the engine has not been advanced by yet

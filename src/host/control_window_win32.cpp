@@ -15,6 +15,8 @@ namespace {
 
 // Posted by the multimedia timer's thread; everything else happens on the window's thread.
 constexpr UINT kTickMessage = WM_APP + 0x4B;
+// Posted by SetMovie to itself: the movie loads when the window's messages next run.
+constexpr UINT kLoadMessage = WM_APP + 0x4C;
 // Ticks per frame interval: a frame is drawn at most a quarter interval after it is due.
 constexpr uint32_t kTicksPerFrame = 4;
 // Time the engine catches up after the thread was held (a busy machine, a blocking command): at most
@@ -118,6 +120,7 @@ bool ControlWindow::Create(Form& form) {
 
 void ControlWindow::StartClock() {
     StopClock();
+    if (!m_window) return;   // the form went while the movie was loading
     const swf::FileHeader* header = m_control->Header();
     double fps = header && header->frameRate ? header->FramesPerSecond() : 12.0;
     m_frameIntervalMs = static_cast<uint32_t>(std::max(1.0, 1000.0 / fps));
@@ -252,6 +255,9 @@ intptr_t ControlWindow::HandleMessage(WindowHandle window, uint32_t m, uintptr_t
     case kTickMessage:
         OnTick();
         return 0;
+    case kLoadMessage:
+        LoadPendingMovie();
+        return 0;
     case WM_ERASEBKGND:
         return 1;   // painting covers every pixel
     case WM_PAINT:
@@ -280,20 +286,31 @@ intptr_t ControlWindow::HandleMessage(WindowHandle window, uint32_t m, uintptr_t
 
 // --- the control's operations
 
-bool ControlWindow::SetMovie(std::string_view pathOrUrl) {
-    const bool loaded = m_control->SetMovie(pathOrUrl);
+void ControlWindow::SetMovie(std::string_view pathOrUrl) {
+    m_pendingMovie = std::string(pathOrUrl);
+    m_pendingVariables.clear();
+    if (!m_window || !PostMessageA(ToHwnd(m_window), kLoadMessage, 0, 0)) LoadPendingMovie();
+}
+
+void ControlWindow::LoadPendingMovie() {
+    if (!m_pendingMovie) return;
+    const std::string movie = std::move(*m_pendingMovie);
+    m_pendingMovie.reset();
+    m_control->SetStartVariables(std::move(m_pendingVariables));
+    m_pendingVariables.clear();
+    Trace("movie", "loading " + movie);   // its first frame's scripts run inside the load
+    const bool loaded = m_control->SetMovie(movie);
+    m_control->SetStartVariables({});   // they belong to this load only
     if (!loaded) {
         StopClock();
-        Trace("movie", "cannot load " + std::string(pathOrUrl) + ": " + m_control->LoadError());
+        Trace("movie", "cannot load " + movie + ": " + m_control->LoadError());
     } else {
-        Trace("movie", "loaded " + std::string(pathOrUrl));
         m_firstFrameDrawn = false;
         m_view->stale = true;
         m_view->renderer.Invalidate();
         StartClock();
     }
     InvalidateRect(ToHwnd(m_window), nullptr, FALSE);
-    return loaded;
 }
 
 void ControlWindow::SetLoop(bool loop) { m_control->SetLoop(loop); }
@@ -332,10 +349,25 @@ void ControlWindow::SetBackgroundColor(int32_t color) {
 }
 
 bool ControlWindow::SetVariable(std::string_view name, std::string_view value) {
-    return m_control->SetVariable(name, value);
+    if (!m_pendingMovie) return m_control->SetVariable(name, value);
+    // The movie is about to load: it finds the variable set when its first frame runs.
+    for (auto& [pendingName, pendingValue] : m_pendingVariables) {
+        if (pendingName == name) {
+            pendingValue = std::string(value);
+            return true;
+        }
+    }
+    m_pendingVariables.emplace_back(std::string(name), std::string(value));
+    return true;
 }
 
-std::optional<std::string> ControlWindow::GetVariable(std::string_view name) { return m_control->GetVariable(name); }
+std::optional<std::string> ControlWindow::GetVariable(std::string_view name) {
+    if (!m_pendingMovie) return m_control->GetVariable(name);
+    for (const auto& [pendingName, pendingValue] : m_pendingVariables) {
+        if (pendingName == name) return pendingValue;
+    }
+    return std::nullopt;
+}
 
 // --- container
 
