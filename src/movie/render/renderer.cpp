@@ -92,13 +92,20 @@ void Renderer::CollectItems(const display::DisplayObject& object, const Transfor
     ColorXf color = parentColor * ColorXf::FromSwf(object.colorTransform);
     if (!mask && color.HidesEverything()) return;
     if (auto* clip = const_cast<display::DisplayObject&>(object).AsClip()) {
+        const display::MovieClip* outer = m_parentClip;
+        m_parentClip = clip;
         for (const auto& [depth, child] : clip->Children()) {
             CollectItems(*child, toDevice, color, mask || child->clipDepth.has_value(), out);
         }
+        m_parentClip = outer;
         return;
     }
+    std::string text;
+    if (m_cache.TagCodeOf(object.characterId) == uint16_t(swf::TagCode::DefineEditText)) {
+        if (const swf::EditText* field = m_cache.EditTextOf(object.characterId)) text = FieldText(*field);
+    }
     out.push_back({&object, object.characterId, object.ratio, mask, toDevice, color,
-                   ItemBounds(object.characterId, toDevice)});
+                   ItemBounds(object.characterId, toDevice), std::move(text)});
 }
 
 // The union of the places of everything that appeared, went, moved, changed colour or changed
@@ -118,7 +125,7 @@ IntRect Renderer::ChangedArea(const std::vector<DrawnItem>& now) const {
         const DrawnItem& old = m_drawn[it->second];
         matched[it->second] = true;
         bool same = old.characterId == item.characterId && old.ratio == item.ratio && old.mask == item.mask &&
-                    old.toDevice == item.toDevice &&
+                    old.toDevice == item.toDevice && old.text == item.text &&
                     old.color == item.color && it->second >= lastIndex;
         lastIndex = std::max(lastIndex, it->second);
         if (!same) dirty = dirty.Union(item.bounds).Union(old.bounds);
@@ -144,7 +151,10 @@ void Renderer::DrawObject(const display::DisplayObject& object, const Transform&
     if (!target.maskOut && color.HidesEverything()) return;
     auto* clip = const_cast<display::DisplayObject&>(object).AsClip();
     if (clip) {
+        const display::MovieClip* outer = m_parentClip;
+        m_parentClip = clip;
         DrawChildren(*clip, toDevice, color, target);
+        m_parentClip = outer;
         return;
     }
     DrawCharacter(object.characterId, object.ratio, toDevice, color, target);

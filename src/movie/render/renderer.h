@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ public:
     void Invalidate() { m_valid = false; }
     // Engine messages: characters that could not be read (each once).
     void SetDiagnostic(std::function<void(const std::string&)> sink) { m_diagnostic = std::move(sink); }
+    // How text fields bound to a variable read it: the variable's full name as scripts write it
+    // ("_level0.clip.score", "/clip:score") to its text, nothing when it does not exist (the
+    // field then shows its first text). The control wires its GetVariable here.
+    using VariableReader = std::function<std::optional<std::string>(const std::string& name)>;
+    void SetVariableReader(VariableReader reader) { m_readVariable = std::move(reader); }
     // Where text fields without embedded outlines find their fonts (not owned; null: such text is
     // not drawn). By default the fonts of this system (TrueTypeFontSource::System()).
     void SetDeviceFonts(DeviceFontSource* fonts) { m_deviceFonts = fonts; }
@@ -58,6 +64,8 @@ private:
     void DrawStaticText(const swf::StaticText& text, const Transform& toDevice, const ColorXf& color,
                         const Target& target);
     void DrawEditText(const swf::EditText& text, const Transform& toDevice, const ColorXf& color, const Target& target);
+    // The text a field shows now: its variable's value, or its first text.
+    std::string FieldText(const swf::EditText& text) const;
     FontFace* EditTextFont(const swf::EditText& text);
     void StrokePathOf(const PreparedShape& shape, const StrokePath& path, const IntRect& area,
                       const Transform& toDevice, const ColorXf& color, const Target& target);
@@ -72,6 +80,7 @@ private:
         Transform toDevice;
         ColorXf color;
         IntRect bounds;
+        std::string text;  // what a text field shows
     };
     void CollectItems(const display::DisplayObject& object, const Transform& parent, const ColorXf& parentColor,
                       bool mask, std::vector<DrawnItem>& out);
@@ -88,6 +97,8 @@ private:
     IntRect m_clip;  // nothing is drawn outside it (the frame, or a text field's box)
     uint8_t m_version = 0;
     DeviceFontSource* m_deviceFonts = &TrueTypeFontSource::System();
+    VariableReader m_readVariable;
+    const display::MovieClip* m_parentClip = nullptr;  // the clip whose children are being drawn
     std::vector<std::vector<uint8_t>> m_spareMasks;
     std::vector<DrawnItem> m_drawn;
     IntRect m_dirty;

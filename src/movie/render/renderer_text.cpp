@@ -80,6 +80,23 @@ FontFace* Renderer::EditTextFont(const swf::EditText& text) {
     return m_deviceFonts->Find(name.empty() ? "_sans" : name, bold, italic);
 }
 
+std::string Renderer::FieldText(const swf::EditText& text) const {
+    const std::string& variable = text.variableName;
+    if (variable.empty() || !m_readVariable) return text.initialText;
+    std::string name;
+    if (variable.find(':') != std::string::npos || variable[0] == '/' || variable.rfind("_level", 0) == 0) {
+        name = variable;  // already a full path
+    } else if (variable.rfind("_root", 0) == 0) {
+        name = "_level0" + variable.substr(5);
+    } else {
+        // A plain name belongs to the clip holding the field.
+        for (const display::MovieClip* c = m_parentClip; c && c->ParentClip(); c = c->ParentClip()) name = c->name + "." + name;
+        name = "_level0." + name + variable;
+    }
+    auto value = m_readVariable(name);
+    return value ? *value : text.initialText;
+}
+
 void Renderer::DrawEditText(const swf::EditText& text, const Transform& toDevice, const ColorXf& color,
                             const Target& target) {
     const swf::Rect& box = text.bounds;
@@ -88,8 +105,9 @@ void Renderer::DrawEditText(const swf::EditText& text, const Transform& toDevice
         DrawShape(frame, toDevice, color, target);
     }
     FontFace* font = EditTextFont(text);
-    if (!font || text.initialText.empty()) return;
-    std::u32string chars = DecodeMovieText(text.initialText, m_version);
+    const std::string shown = FieldText(text);
+    if (!font || shown.empty()) return;
+    std::u32string chars = DecodeMovieText(shown, m_version);
     if (text.html) chars = HtmlToPlain(chars);
     if (text.password) {
         for (char32_t& c : chars) {

@@ -34,6 +34,7 @@ inline render::FrameBuffer RenderScene(Scene& scene, const render::ViewOptions& 
     const auto& stage = control.Player()->Library().Movie().Header().frame;
     render::FrameBuffer frame(width ? width : stage.xMax / 20, height ? height : stage.yMax / 20);
     render::Renderer renderer;
+    renderer.SetVariableReader([&](const std::string& name) { return control.GetVariable(name); });
     renderer.RenderFrame(*control.Player(), frame, options);
     return frame;
 }

@@ -6,6 +6,8 @@
 #include "movie/render/text_layout.h"
 #include "movie/swf/text.h"
 #include "tests/movie/render/render_scene.h"
+#include "tests/movie/movie_test_support.h"
+#include "tools/swfwriter/action_assembler.h"
 #include "tools/swfwriter/text_writer.h"
 
 namespace kestrova::render_tests {
@@ -120,6 +122,42 @@ TEST(Text, EditTextWithEmbeddedFont) {
     EXPECT_EQ(second[1], (std::pair{2, 14}));
     EXPECT_EQ(ColorAt(frame, 100, 0), kBlack);  // the border
     EXPECT_EQ(ColorAt(frame, 100, 50), kWhite); // the background
+}
+
+// A field bound to a variable shows the variable's value, of the clip that holds the field.
+TEST(Text, FieldShowsItsVariable) {
+    struct Case {
+        const char* name;
+        const char* variable;
+        size_t runs;  // glyph boxes on the first line
+    };
+    const Case cases[] = {
+        {"plain name, set by the clip's script", "msg", 3},
+        {"slash path to the root", "/:top", 1},
+        {"no such variable: the first text", "missing", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene(200, 100);
+        scene.Tags().SetBackgroundColor(255, 255, 255);
+        WFont font = BoxFont();
+        scene.Tags().Tag(swfwriter::FontTagCode(font), swfwriter::DefineFontBody(1, font), true);
+        swfwriter::WEditText field;
+        field.xMax = 4000;
+        field.yMax = 2000;
+        field.fontId = 1;
+        field.height = 512;
+        field.variable = c.variable;
+        field.text = "AB";
+        scene.Tags().Tag(swfwriter::kDefineEditText, swfwriter::DefineEditTextBody(2, field), true);
+        swfwriter::TagListWriter sprite(8);
+        sprite.PlaceObject(2, 1).DoAction(swfwriter::ActionAssembler().Push("msg", "ABA").Raw(0x1D, {}).Bytes()).ShowFrame();
+        scene.Tags().DefineSprite(3, sprite);
+        scene.Tags().DoAction(swfwriter::ActionAssembler().Push("top", "B").Raw(0x1D, {}).Bytes());
+        scene.Tags().PlaceObject2(movie::testing::PlaceClip(3, 1, "holder")).ShowFrame();
+        auto frame = RenderScene(scene, {}, 0, 0, 2);
+        EXPECT_EQ(DarkRuns(frame, 15).size(), c.runs);
+    }
 }
 
 // The dark pixels' horizontal extent in a picture, or {-1, -1}.

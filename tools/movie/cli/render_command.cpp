@@ -120,6 +120,7 @@ int RenderCommand(const std::vector<std::string>& args, std::ostream& out, std::
                               std::min(height, render::FrameBuffer::kMaxSide));
     render::Renderer renderer;
     renderer.SetDiagnostic([&](const std::string& text) { err << "message\t" << text << "\n"; });
+    renderer.SetVariableReader([&](const std::string& name) { return control.GetVariable(name); });
     renderer.RenderFrame(*player, frame, view);
     auto written = render::WritePng(outPath, frame);
     if (!written.ok()) {
