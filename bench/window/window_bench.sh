@@ -15,7 +15,8 @@ native=$root/build/native/bin
 seconds=${PACING_SECONDS:-10}
 pairs=${START_PAIRS:-7}
 work=$(mktemp -d /tmp/kestrova-window-bench.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+# Replaces the trap of xvfb-env.sh, so it ends a display started for this run too.
+trap 'rm -rf "$work"; [ -n "${KESTROVA_XVFB_PID:-}" ] && { wineserver -k 2>/dev/null; kill "$KESTROVA_XVFB_PID" 2>/dev/null; }' EXIT
 for tool in "$win32/kestrova.exe" "$win32/bare-window.exe" "$native/kestrova-pack" "$native/kestrova-test-movie"; do
   [ -x "$tool" ] || { echo "window bench: $tool is missing (build the win32 and native trees)"; exit 1; }
 done

@@ -15,6 +15,11 @@ FAILURES=0
 cleanup() {
   [ -n "$PLAYER_PID" ] && kill "$PLAYER_PID" 2>/dev/null
   rm -rf "$WORK"
+  # This trap replaces the one of xvfb-env.sh: a display started for this test alone ends here.
+  if [ -n "${KESTROVA_XVFB_PID:-}" ]; then
+    wineserver -k 2>/dev/null
+    kill "$KESTROVA_XVFB_PID" 2>/dev/null
+  fi
 }
 trap cleanup EXIT
 
