@@ -209,8 +209,8 @@ Value IntFn(VmState& vm, Value, std::span<const Value> args) {
 Value AsSetPropFlags(VmState& vm, Value, std::span<const Value> args) {
     const Value target = Arg(args, 0);
     if (!target.IsObject()) return Value();
-    const uint8_t set = static_cast<uint8_t>(ToInt32(vm.ToNumber(Arg(args, 2))) & 7);
-    const uint8_t clear = static_cast<uint8_t>(ToInt32(vm.ToNumber(Arg(args, 3))) & 7);
+    const auto set = static_cast<uint16_t>(ToInt32(vm.ToNumber(Arg(args, 2))) & 0xFFFF);
+    const auto clear = static_cast<uint16_t>(ToInt32(vm.ToNumber(Arg(args, 3))) & 0xFFFF);
     std::vector<std::string> names;
     const Value list = Arg(args, 1);
     const bool all = list.IsNull();
@@ -228,7 +228,7 @@ Value AsSetPropFlags(VmState& vm, Value, std::span<const Value> args) {
         if (p.deleted) continue;
         bool hit = all;
         for (auto& n : names) hit = hit || NamesEqual(n, p.name->text, vm.CaseSensitive());
-        if (hit) p.flags = static_cast<uint8_t>((p.flags & ~clear) | set);
+        if (hit) p.flags = static_cast<uint16_t>((p.flags & ~clear) | set);
     }
     return Value();
 }

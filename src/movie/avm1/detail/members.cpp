@@ -105,6 +105,10 @@ bool VmState::LookupMember(Object* obj, String* name, Value& out) {
     Object* at = obj;
     for (int depth = 0; at && depth < kMaxProtoDepth; ++depth, at = at->proto) {
         if (Property* p = at->props.Find(text, name->hash, cs)) {
+            if (HiddenFromVersion(p->flags, version)) {
+                out = Value();
+                return false;
+            }
             out = p->getter ? Call(Value::Obj(p->getter), Value::Obj(obj), {}) : p->value;
             return true;
         }
@@ -196,6 +200,13 @@ void VmState::SetMember(Object* obj, String* name, Value value) {
         }
     }
     if (Property* own = obj->props.Find(text, name->hash, cs)) {
+        if (HiddenFromVersion(own->flags, version)) {
+            // Assigning to a member hidden from this movie replaces it with a visible one.
+            own->flags &= static_cast<uint16_t>(~kVersionFlags);
+            own->getter = own->setter = nullptr;
+            own->value = value;
+            return;
+        }
         if (own->setter) {
             const Value arg[1] = {value};
             Call(Value::Obj(own->setter), Value::Obj(obj), arg);
@@ -208,7 +219,7 @@ void VmState::SetMember(Object* obj, String* name, Value value) {
     Object* at = obj->proto;
     for (int depth = 0; at && depth < kMaxProtoDepth; ++depth, at = at->proto) {
         if (Property* p = at->props.Find(text, name->hash, cs)) {
-            if (p->setter) {
+            if (p->setter && !HiddenFromVersion(p->flags, version)) {
                 const Value arg[1] = {value};
                 Call(Value::Obj(p->setter), Value::Obj(obj), arg);
                 return;

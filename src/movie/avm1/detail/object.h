@@ -20,14 +20,23 @@ struct Scope;
 // Super: the `super` of a method; primitive holds the `this` its calls use.
 enum class ObjectKind : uint8_t { Plain, Function, Array, Clip, Boolean, Number, String, Date, Super };
 
-enum PropertyFlags : uint8_t { kDontEnum = 1, kDontDelete = 2, kReadOnly = 4 };
+enum PropertyFlags : uint16_t { kDontEnum = 1, kDontDelete = 2, kReadOnly = 4 };
+
+// ASSetPropFlags' upper bits hide a property from movies of some SWF versions (the player's own
+// members that older movies must not see): 0x80 before 6, 0x100 in 6 only, 0x400 before 7,
+// 0x1000 before 8, 0x2000 before 9, 0x4000 before 10. Read from the recorded player.
+inline bool HiddenFromVersion(uint16_t flags, uint8_t version) {
+    return ((flags & 0x80) && version < 6) || ((flags & 0x100) && version == 6) || ((flags & 0x400) && version < 7) ||
+           ((flags & 0x1000) && version < 8) || ((flags & 0x2000) && version < 9) || ((flags & 0x4000) && version < 10);
+}
+constexpr uint16_t kVersionFlags = 0x80 | 0x100 | 0x400 | 0x1000 | 0x2000 | 0x4000;
 
 struct Property {
     String* name = nullptr;
     Value value;
     Object* getter = nullptr;  // addProperty
     Object* setter = nullptr;
-    uint8_t flags = 0;
+    uint16_t flags = 0;
     bool deleted = false;
 };
 
