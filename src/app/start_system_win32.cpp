@@ -4,8 +4,10 @@
 
 #include "base/paths.h"
 #include "base/text.h"
+#include "commands/registry.h"
 #include "platform/files.h"
 #include "platform/processes.h"
+#include "platform/registry_store.h"
 #include "ui/message_window.h"
 
 namespace kestrova {
@@ -76,19 +78,11 @@ std::string Win32StartSystem::TempPath() {
     return n > 0 && n <= MAX_PATH ? std::string(buffer, n) : std::string();
 }
 
+// Through the player's registry routines, so the rule is theirs: a text, or an integer's digits.
 std::optional<std::string> Win32StartSystem::CommonFilesDir() {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", 0, KEY_READ, &key) !=
-        ERROR_SUCCESS) {
-        return std::nullopt;
-    }
-    char buffer[MAX_PATH + 1] = {};
-    DWORD size = MAX_PATH;
-    DWORD type = 0;
-    LONG r = RegQueryValueExA(key, "CommonFilesDir", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
-    RegCloseKey(key);
-    if (r != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return std::nullopt;
-    return WithoutNuls(std::string_view(buffer, size));
+    std::string dir = kestrova::CommonFilesDir(SystemRegistry());
+    if (dir.empty()) return std::nullopt;
+    return WithoutNuls(dir);
 }
 
 std::string Win32StartSystem::SystemDir() { return FolderFrom(GetSystemDirectoryA); }
