@@ -97,6 +97,7 @@ ControlWindow::ControlWindow(int index)
     });
     m_control->SetTraceHandler([](const std::string& text) { Trace("movie", "trace " + text); });
     m_control->SetDiagnosticHandler([](const std::string& text) { Trace("movie", text); });
+    m_control->SetWarningHandler([](const std::string& text) { Trace("movie", "script warning " + text); });
     m_view->renderer.SetDiagnostic([](const std::string& text) { Trace("movie", text); });
 }
 
