@@ -207,6 +207,8 @@ bool ControlWindow::RenderFrame(int width, int height) {
         options.background = swf::Rgba{static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
                                        static_cast<uint8_t>(rgb), 255};
     }
+    // Text fields bound to a variable read it as the control's GetVariable does.
+    m_view->renderer.SetVariableReader([this](const std::string& name) { return m_control->GetVariable(name); });
     m_view->renderer.RenderFrame(*player, m_view->frame, options);
     m_view->CopyFrame(m_view->renderer.DirtyRect());
     m_view->stale = false;
