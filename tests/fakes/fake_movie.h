@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "movie/avm1/clip.h"
 #include "movie/avm1/detail/value.h"
 #include "movie/avm1/interpreter.h"
@@ -30,7 +31,7 @@ public:
     IClip* Parent() override { return m_parent; }
     IClip* ChildByName(std::string_view name, bool caseSensitive) override {
         for (auto& c : m_children)
-            if (detail::NamesEqual(c->m_name, name, caseSensitive)) return c.get();
+            if (caseSensitive ? c->m_name == name : EqualsNoCase(c->m_name, name)) return c.get();
         return nullptr;
     }
     IClip* LevelRoot() override { return m_parent ? m_parent->LevelRoot() : this; }

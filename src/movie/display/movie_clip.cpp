@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/text.h"
 #include "movie/display/movie_player.h"
 
 namespace kestrova::display {
@@ -251,11 +252,10 @@ avm1::IClip* MovieClip::LevelRoot() {
 }
 
 avm1::IClip* MovieClip::ChildByName(std::string_view wanted, bool caseSensitive) {
-    std::string lowered = caseSensitive ? std::string() : AsciiLower(wanted);
     for (auto& [depth, child] : m_children) {
         MovieClip* clip = child->AsClip();
         if (!clip) continue;
-        if (caseSensitive ? clip->name == wanted : AsciiLower(clip->name) == lowered) return clip;
+        if (caseSensitive ? clip->name == wanted : EqualsNoCase(clip->name, wanted)) return clip;
     }
     return nullptr;
 }

@@ -2,15 +2,9 @@
 
 #include <algorithm>
 
-namespace kestrova::display {
+#include "base/text.h"
 
-std::string AsciiLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
+namespace kestrova::display {
 
 TimelineDef TimelineDef::Build(std::span<const swf::Tag> tags, uint16_t declaredFrames) {
     TimelineDef timeline;
@@ -22,7 +16,7 @@ TimelineDef TimelineDef::Build(std::span<const swf::Tag> tags, uint16_t declared
             continue;
         }
         if (auto* label = std::get_if<swf::FrameLabelTag>(&tag.decoded)) {
-            timeline.m_labels.emplace(AsciiLower(label->name), static_cast<uint32_t>(frames.size() - 1));
+            timeline.m_labels.emplace(ToLower(label->name), static_cast<uint32_t>(frames.size() - 1));
         }
         frames.back().tags.push_back(&tag);
     }
@@ -38,7 +32,7 @@ TimelineDef TimelineDef::Build(std::span<const swf::Tag> tags, uint16_t declared
 }
 
 std::optional<uint32_t> TimelineDef::FrameOfLabel(std::string_view label) const {
-    auto it = m_labels.find(AsciiLower(label));
+    auto it = m_labels.find(ToLower(label));
     if (it == m_labels.end()) return std::nullopt;
     return it->second;
 }

@@ -36,6 +36,4 @@ private:
     std::map<std::string, uint32_t> m_labels;  // key in lower case; the first frame with a label wins
 };
 
-std::string AsciiLower(std::string_view text);
-
 }  // namespace kestrova::display

@@ -11,10 +11,11 @@
 #pragma GCC diagnostic pop
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+
+#include "base/text.h"
 
 namespace kestrova::render {
 
@@ -123,14 +124,10 @@ TrueTypeFontSource::~TrueTypeFontSource() = default;
 
 namespace {
 
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // 0 sans, 1 serif, 2 typewriter.
 int KindOf(const std::string& name) {
-    std::string n = Lower(name);
+    std::string n = kestrova::ToLower(name);
     if (n == "_serif" || n.find("times") != std::string::npos || n.find("georgia") != std::string::npos ||
         (n.find("serif") != std::string::npos && n.find("sans") == std::string::npos)) {
         return 1;

@@ -1,10 +1,11 @@
 #pragma once
 // Small pieces the kestrova-movie commands share when reading their arguments.
 
-#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <string>
+
+#include "base/text.h"
 
 namespace kestrova::moviecli {
 
@@ -16,11 +17,6 @@ inline bool ParseCount(const std::string& text, uint32_t& out) {
 }
 
 // The fscommand that ends a headless run, in any case.
-inline bool IsQuit(const std::string& command) {
-    if (command.size() != 4) return false;
-    std::string lower;
-    for (char c : command) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower == "quit";
-}
+inline bool IsQuit(const std::string& command) { return EqualsNoCase(command, "quit"); }
 
 }  // namespace kestrova::moviecli

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/text.h"
 #include "movie/avm1/detail/vm_state.h"
 
 namespace kestrova::avm1::detail {
@@ -184,8 +185,8 @@ int CompareDefault(VmState& vm, Value a, Value b, int flags) {
     }
     std::string x = vm.ToString(a)->text, y = vm.ToString(b)->text;
     if (flags & kCaseInsensitive) {
-        for (auto& c : x) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        for (auto& c : y) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        x = kestrova::ToLower(x);
+        y = kestrova::ToLower(y);
     }
     return x < y ? -1 : x > y ? 1 : 0;
 }

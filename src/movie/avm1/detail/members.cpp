@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "base/text.h"
 #include "movie/avm1/detail/text_utf8.h"
 #include "movie/avm1/detail/vm_state.h"
 
@@ -270,9 +271,7 @@ std::vector<String*> VmState::EnumerableNames(Object* obj) {
     std::unordered_set<std::string> seen;
     const bool cs = CaseSensitive();
     auto add = [&](String* s) {
-        std::string key = s->text;
-        if (!cs)
-            for (auto& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::string key = cs ? s->text : kestrova::ToLower(s->text);
         if (seen.insert(std::move(key)).second) names.push_back(s);
     };
     // Insertion order per object, own members first; the caller pushes them so the newest pops first.

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
+
 namespace kestrova::avm1::detail {
 
 class Object;
@@ -28,7 +30,10 @@ struct String final : Cell {
 };
 
 uint32_t FoldedHash(std::string_view text);
-bool NamesEqual(std::string_view a, std::string_view b, bool caseSensitive);
+// Names compare exactly from SWF 7 and ignoring ASCII case before.
+inline bool NamesEqual(std::string_view a, std::string_view b, bool caseSensitive) {
+    return caseSensitive ? a == b : EqualsNoCase(a, b);
+}
 
 enum class Type : uint8_t { Undefined, Null, Boolean, Number, String, Object };
 
