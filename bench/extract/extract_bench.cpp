@@ -122,7 +122,7 @@ void FreshFolder(const std::string& folder) {
     sync();   // the last round's writes reach the disk outside the timed part
 }
 
-struct Result {
+struct Measurement {
     double extractSeconds, copySeconds, singleCopySeconds;
     long peakAboveBaselineKiB;
     size_t files;
@@ -133,7 +133,7 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-Result Measure(const std::string& work, uint64_t totalBytes) {
+Measurement Measure(const std::string& work, uint64_t totalBytes) {
     const Layout layout = MakeLayout(totalBytes);
     const std::string package = work + "/show.exe";
     const std::string out = work + "/out";
@@ -146,7 +146,7 @@ Result Measure(const std::string& work, uint64_t totalBytes) {
     PackageState base;
     {
         InputFile exe;
-        exe.Open(package);
+        if (!exe.Open(package)) return {};
         base.Directory = *ReadPackageDirectory(exe);
         base.DataStart = static_cast<int32_t>(kStubBytes + kSettingsRecordSize);
     }
@@ -165,7 +165,7 @@ Result Measure(const std::string& work, uint64_t totalBytes) {
         const long baseline = StatusKiB("VmRSS:");
         ResetPeak();
         t0 = Clock::now();
-        ExtractFiles(state, extracted);
+        if (!ExtractFiles(state, extracted)) return {};
         extract.push_back(Seconds(Clock::now() - t0));
         peak = std::max(peak, StatusKiB("VmHWM:") - baseline);
         FreshFolder(out);
@@ -197,13 +197,13 @@ int PeakOfOneExtraction(const std::string& package, const std::string& out) {
     state.TempDir = out;
     PackageState extracted;
     InputFile exe;
-    exe.Open(package);
+    if (!exe.Open(package)) return 1;
     extracted.Directory = *ReadPackageDirectory(exe);
     exe.Close();
     extracted.DataStart = static_cast<int32_t>(kStubBytes + kSettingsRecordSize);
     const long baseline = StatusKiB("VmRSS:");
     ResetPeak();
-    ExtractFiles(state, extracted);
+    if (!ExtractFiles(state, extracted)) return 1;
     std::printf("%ld\n", StatusKiB("VmHWM:") - baseline);
     return 0;
 }
@@ -220,7 +220,7 @@ int main(int argc, char** argv) {
     std::printf("%8s %7s %11s %11s %11s %7s %7s %14s\n", "package", "files", "extract s", "copy s", "1-file s",
                 "ratio", "ratio1", "peak KiB+base");
     for (uint64_t size : {mib / 8, mib}) {
-        const Result r = Measure(work, size << 20);
+        const Measurement r = Measure(work, size << 20);
         std::printf("%5llu MiB %7zu %11.3f %11.3f %11.3f %7.2f %7.2f %14ld\n", static_cast<unsigned long long>(size),
                     r.files, r.extractSeconds, r.copySeconds, r.singleCopySeconds, r.extractSeconds / r.copySeconds,
                     r.extractSeconds / r.singleCopySeconds, r.peakAboveBaselineKiB);

@@ -43,4 +43,14 @@ bool IsPlainFileName(std::string_view name) {
     return true;
 }
 
+bool IsDeviceName(std::string_view name) {
+    static constexpr std::string_view kDeviceNames[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    const std::string base = TrimRight(name.substr(0, name.find('.')));
+    for (std::string_view device : kDeviceNames) {
+        if (EqualsNoCase(base, device)) return true;
+    }
+    return base.size() == 4 && (StartsWithNoCase(base, "COM") || StartsWithNoCase(base, "LPT")) &&
+           base[3] >= '1' && base[3] <= '9';
+}
+
 }  // namespace kestrova

@@ -23,4 +23,9 @@ std::string TrimTrailingBackslash(std::string_view text);
 // characters Windows forbids in names.
 bool IsPlainFileName(std::string_view name);
 
+// True for a name Windows opens as a device whatever folder it is in: CON, PRN, AUX, NUL, CONIN$,
+// CONOUT$, COM1 to COM9 and LPT1 to LPT9, in any case, with or without an extension ("nul.txt" and
+// "COM1 .dat" are the device too: the part before the first dot counts, final blanks ignored).
+bool IsDeviceName(std::string_view name);
+
 }  // namespace kestrova

@@ -1,7 +1,6 @@
 // The POSIX backend of the file routines, for native tools and tests: "\" in a path means "/".
 #include <dirent.h>
 #include <fcntl.h>
-#include <glob.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include "base/paths.h"
 #include "base/text.h"
 #include "platform/files.h"
+#include "platform/system_error.h"
 
 namespace kestrova {
 namespace {
@@ -38,12 +38,9 @@ std::string ModulePath() {
 }
 
 bool PathExists(std::string_view path) {
-    std::string trimmed = Trim(path);
-    if (trimmed.empty()) return false;
-    glob_t found{};
-    bool any = glob(NativePath(trimmed).c_str(), GLOB_NOSORT, nullptr, &found) == 0 && found.gl_pathc > 0;
-    globfree(&found);
-    return any;
+    if (path.empty()) return false;
+    struct stat st {};
+    return stat(NativePath(path).c_str(), &st) == 0;
 }
 
 bool FileExists(std::string_view path) {
@@ -81,52 +78,82 @@ std::string NewGuidText() {
     return text;
 }
 
-bool CreateFolder(std::string_view path) { return mkdir(NativePath(path).c_str(), 0777) == 0; }
-bool RemoveFile(std::string_view path) { return unlink(NativePath(path).c_str()) == 0; }
-bool RemoveEmptyFolder(std::string_view path) { return rmdir(NativePath(path).c_str()) == 0; }
-
-bool MoveFileTo(std::string_view from, std::string_view to) {
-    struct stat st {};
-    if (stat(NativePath(to).c_str(), &st) == 0) return false;
-    return rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
+Status CreateFolder(std::string_view path) {
+    if (mkdir(NativePath(path).c_str(), 0777) != 0) return LastSystemError("cannot create the folder " + std::string(path));
+    return Success();
 }
 
-bool RenameReplacing(std::string_view from, std::string_view to) {
-    return rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
+Status RemoveFile(std::string_view path) {
+    if (unlink(NativePath(path).c_str()) != 0) return LastSystemError("cannot remove " + std::string(path));
+    return Success();
 }
 
-std::optional<uint64_t> FileSize(std::string_view path) {
+Status RemoveEmptyFolder(std::string_view path) {
+    if (rmdir(NativePath(path).c_str()) != 0) return LastSystemError("cannot remove the folder " + std::string(path));
+    return Success();
+}
+
+Status MoveFileTo(std::string_view from, std::string_view to) {
+    const std::string what = "cannot move " + std::string(from) + " to " + std::string(to);
     struct stat st {};
-    if (stat(NativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (stat(NativePath(to).c_str(), &st) == 0) return Fail(what + ": the target exists", ErrorCode::BadValue);
+    if (rename(NativePath(from).c_str(), NativePath(to).c_str()) != 0) return LastSystemError(what);
+    return Success();
+}
+
+Status RenameReplacing(std::string_view from, std::string_view to) {
+    if (rename(NativePath(from).c_str(), NativePath(to).c_str()) != 0) {
+        return LastSystemError("cannot rename " + std::string(from) + " to " + std::string(to));
+    }
+    return Success();
+}
+
+Result<uint64_t> FileSize(std::string_view path) {
+    struct stat st {};
+    if (stat(NativePath(path).c_str(), &st) != 0) return LastSystemError("cannot find " + std::string(path));
+    if (!S_ISREG(st.st_mode)) return Fail(std::string(path) + " is not a file", ErrorCode::NotFound);
     return static_cast<uint64_t>(st.st_size);
+}
+
+Result<FileIdentity> IdentifyFile(std::string_view path) {
+    struct stat st {};
+    if (stat(NativePath(path).c_str(), &st) != 0) return LastSystemError("cannot find " + std::string(path));
+    return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
 InputFile::~InputFile() { Close(); }
 
-bool InputFile::Open(std::string_view path) {
+Status InputFile::Open(std::string_view path) {
     Close();
+    const std::string what = "cannot open " + std::string(path);
     int fd = open(NativePath(path).c_str(), O_RDONLY);
-    if (fd < 0) return false;
+    if (fd < 0) return LastSystemError(what);
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0) {
+        Error error = LastSystemError(what);
         close(fd);
-        return false;
+        return error;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        return Fail(what + ": not a file", ErrorCode::NotFound);
     }
     m_handle = HandleOf(fd);
     m_size = static_cast<uint64_t>(st.st_size);
-    return true;
+    return Success();
 }
 
-bool InputFile::ReadAt(uint64_t offset, std::span<uint8_t> buffer) {
-    if (!m_handle) return false;
+Status InputFile::ReadAt(uint64_t offset, std::span<uint8_t> buffer) {
+    if (!m_handle) return Fail("read from a file that is not open");
     size_t done = 0;
     while (done < buffer.size()) {
         ssize_t n = pread(FdOf(m_handle), buffer.data() + done, buffer.size() - done,
                           static_cast<off_t>(offset + done));
-        if (n <= 0) return false;
+        if (n < 0) return LastSystemError("cannot read");
+        if (n == 0) return Fail("the file ends before offset " + std::to_string(offset + buffer.size()), ErrorCode::Truncated);
         done += static_cast<size_t>(n);
     }
-    return true;
+    return Success();
 }
 
 void InputFile::Close() {
@@ -135,32 +162,35 @@ void InputFile::Close() {
     m_size = 0;
 }
 
-OutputFile::~OutputFile() { Close(); }
+OutputFile::~OutputFile() { Close().IgnoreError(); }  // whoever cared has closed it
 
-bool OutputFile::Create(std::string_view path) {
-    Close();
-    int fd = open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0) return false;
+Status OutputFile::Create(std::string_view path, CreateMode mode) {
+    (void)Close();  // a file still open from before is done with
+    const int flags = O_WRONLY | O_CREAT | (mode == CreateMode::NewOnly ? O_EXCL : O_TRUNC);
+    int fd = open(NativePath(path).c_str(), flags, 0666);
+    if (fd < 0) return LastSystemError("cannot create " + std::string(path));
     m_handle = HandleOf(fd);
-    return true;
+    return Success();
 }
 
-bool OutputFile::Write(std::span<const uint8_t> bytes) {
-    if (!m_handle) return false;
+Status OutputFile::Write(std::span<const uint8_t> bytes) {
+    if (!m_handle) return Fail("write to a file that is not open");
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = write(FdOf(m_handle), bytes.data() + done, bytes.size() - done);
-        if (n <= 0) return false;
+        if (n < 0) return LastSystemError("cannot write");
+        if (n == 0) return Fail("cannot write: nothing was written", ErrorCode::Io);
         done += static_cast<size_t>(n);
     }
-    return true;
+    return Success();
 }
 
-bool OutputFile::Close() {
-    if (!m_handle) return true;
-    bool ok = close(FdOf(m_handle)) == 0;
+Status OutputFile::Close() {
+    if (!m_handle) return Success();
+    const int fd = FdOf(m_handle);
     m_handle = nullptr;
-    return ok;
+    if (close(fd) != 0) return LastSystemError("cannot finish writing");
+    return Success();
 }
 
 }  // namespace kestrova

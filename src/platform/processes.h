@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
+
 namespace kestrova {
 
 enum class WindowShow : uint8_t {
@@ -19,8 +21,8 @@ struct ProgramStart {
     WindowShow Show = WindowShow::Hidden;
 };
 
+// How a program that was started went.
 struct ProgramRun {
-    bool Started = false;
     bool Ended = false;        // ended by itself within the time limit
     uint32_t ExitCode = 0;     // meaningful only when Ended
 };
@@ -28,11 +30,11 @@ struct ProgramRun {
 class IProgramRunner {
 public:
     virtual ~IProgramRunner() = default;
-    // Starts the program and returns at once; false when it could not be started.
-    virtual bool Start(const ProgramStart& program) = 0;
+    // Starts the program and returns at once; fails, with the system's reason, when it cannot start.
+    virtual Status Start(const ProgramStart& program) = 0;
     // Starts the program and waits up to timeoutMs for it to end. A program still running then is
-    // ended, so nothing it does can overtake what the caller does next.
-    virtual ProgramRun Run(const ProgramStart& program, uint32_t timeoutMs) = 0;
+    // ended, so nothing it does can overtake what the caller does next. Fails when it cannot start.
+    virtual Result<ProgramRun> Run(const ProgramStart& program, uint32_t timeoutMs) = 0;
 };
 
 // The system's runner: CreateProcess on Windows; natively the first word is the program and the

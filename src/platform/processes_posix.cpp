@@ -1,5 +1,6 @@
 // Starting programs natively (tools and tests): the first word of the command line, or Application,
 // is the program; the tail, if any, is its one argument. "\" in the program's path means "/".
+#include <errno.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 
 #include "platform/files.h"
 #include "platform/processes.h"
+#include "platform/system_error.h"
 #include "platform/trace.h"
 
 extern char** environ;
@@ -20,7 +22,7 @@ namespace {
 
 constexpr long kPollNanoseconds = 5'000'000;
 
-bool Spawn(const ProgramStart& program, pid_t& pid) {
+Status Spawn(const ProgramStart& program, pid_t& pid) {
     const std::string_view line = program.CommandLine;
     const std::string_view tail = CommandTail(line);
     std::string file = program.Application;
@@ -34,23 +36,24 @@ bool Spawn(const ProgramStart& program, pid_t& pid) {
     std::vector<char*> argv{file.data()};
     if (!argument.empty()) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    const bool ok = posix_spawnp(&pid, file.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
-    Trace("process", std::string(ok ? "started [" : "could not start [") + program.CommandLine + "]");
-    return ok;
+    const int failure = posix_spawnp(&pid, file.c_str(), nullptr, nullptr, argv.data(), environ);
+    Trace("process", std::string(failure == 0 ? "started [" : "could not start [") + program.CommandLine + "]");
+    if (failure == 0) return Success();
+    errno = failure;  // posix_spawn reports its error as the result, not in errno
+    return LastSystemError("cannot start " + program.CommandLine);
 }
 
 class PosixProgramRunner final : public IProgramRunner {
 public:
-    bool Start(const ProgramStart& program) override {
+    Status Start(const ProgramStart& program) override {
         pid_t pid = 0;
         return Spawn(program, pid);   // the child is reaped by nobody: native callers are short-lived tools
     }
 
-    ProgramRun Run(const ProgramStart& program, uint32_t timeoutMs) override {
+    Result<ProgramRun> Run(const ProgramStart& program, uint32_t timeoutMs) override {
         ProgramRun run;
         pid_t pid = 0;
-        if (!Spawn(program, pid)) return run;
-        run.Started = true;
+        TRY(Spawn(program, pid));
         int status = 0;
         for (uint64_t waited = 0;; waited += kPollNanoseconds / 1'000'000) {
             const pid_t done = waitpid(pid, &status, WNOHANG);

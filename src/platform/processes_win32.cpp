@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/processes.h"
+#include "platform/system_error.h"
 #include "platform/trace.h"
 
 namespace kestrova {
@@ -14,19 +15,18 @@ constexpr DWORD kTerminateWaitMs = 5000;
 
 class Win32ProgramRunner final : public IProgramRunner {
 public:
-    bool Start(const ProgramStart& program) override {
+    Status Start(const ProgramStart& program) override {
         PROCESS_INFORMATION pi{};
-        if (!Create(program, pi)) return false;
+        TRY(Create(program, pi));
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
-        return true;
+        return Success();
     }
 
-    ProgramRun Run(const ProgramStart& program, uint32_t timeoutMs) override {
+    Result<ProgramRun> Run(const ProgramStart& program, uint32_t timeoutMs) override {
         ProgramRun run;
         PROCESS_INFORMATION pi{};
-        if (!Create(program, pi)) return run;
-        run.Started = true;
+        TRY(Create(program, pi));
         CloseHandle(pi.hThread);
         const DWORD limit = timeoutMs >= INFINITE ? INFINITE - 1 : timeoutMs;
         if (WaitForSingleObject(pi.hProcess, limit) == WAIT_OBJECT_0) {
@@ -43,7 +43,7 @@ public:
     }
 
 private:
-    static bool Create(const ProgramStart& program, PROCESS_INFORMATION& pi) {
+    static Status Create(const ProgramStart& program, PROCESS_INFORMATION& pi) {
         STARTUPINFOA si{};
         si.cb = sizeof si;
         si.dwFlags = STARTF_USESHOWWINDOW;
@@ -53,8 +53,13 @@ private:
         line.push_back('\0');
         const char* application = program.Application.empty() ? nullptr : program.Application.c_str();
         const BOOL ok = CreateProcessA(application, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-        Trace("process", std::string(ok ? "started [" : "could not start [") + program.CommandLine + "]");
-        return ok != 0;
+        if (!ok) {
+            Error error = LastSystemError("cannot start " + program.CommandLine);
+            Trace("process", "could not start [" + program.CommandLine + "]: " + error.message());
+            return error;
+        }
+        Trace("process", "started [" + program.CommandLine + "]");
+        return Success();
     }
 };
 

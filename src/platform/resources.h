@@ -3,17 +3,18 @@
 // program).
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 #include <vector>
+
+#include "base/result.h"
 
 namespace kestrova {
 
 class IResourceSource {
 public:
     virtual ~IResourceSource() = default;
-    // The bytes of the resource of type "CUSTOM" with this name; nothing when there is none.
-    virtual std::optional<std::vector<uint8_t>> CustomResource(std::string_view name) = 0;
+    // The bytes of the resource of type "CUSTOM" with this name; NotFound when there is none.
+    virtual Result<std::vector<uint8_t>> CustomResource(std::string_view name) = 0;
 };
 
 // The running executable's own resources. Natively there are none.

@@ -1,4 +1,6 @@
 // Native programs carry no Windows resources.
+#include <string>
+
 #include "platform/resources.h"
 
 namespace kestrova {
@@ -6,7 +8,9 @@ namespace {
 
 class NoResources final : public IResourceSource {
 public:
-    std::optional<std::vector<uint8_t>> CustomResource(std::string_view) override { return std::nullopt; }
+    Result<std::vector<uint8_t>> CustomResource(std::string_view name) override {
+        return Fail("no resource " + std::string(name) + ": native programs carry none", ErrorCode::NotFound);
+    }
 };
 
 }  // namespace

@@ -38,4 +38,8 @@ void Trace(std::string_view area, std::string_view detail) {
     std::fflush(t.file);  // a crash or a killed process still leaves every line written so far
 }
 
+void TraceFailure(std::string_view area, const Status& status) {
+    if (!status) Trace(area, status.error().message());
+}
+
 }  // namespace kestrova

@@ -4,9 +4,14 @@
 
 #include <string_view>
 
+#include "base/result.h"
+
 namespace kestrova {
 
 bool TraceEnabled();
 void Trace(std::string_view area, std::string_view detail);
+
+// For a failure the caller goes on after: its message as a trace line, nothing on success.
+void TraceFailure(std::string_view area, const Status& status);
 
 }  // namespace kestrova

@@ -8,8 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "platform/processes.h"
 #include "platform/resources.h"
+#include "startup/package_format.h"
 #include "startup/process_state.h"
 #include "startup/project_file.h"
 
@@ -19,9 +21,6 @@ namespace kestrova {
 inline constexpr size_t kExtractChunkBytes = 524288;
 // A project description is a small text; a larger "SDF" file is not read.
 inline constexpr uint64_t kMaxProjectTextBytes = 64ull << 20;
-inline constexpr std::string_view kUninstallProgram = "QXUNINST.EXE";
-inline constexpr std::string_view kInflateProgram = "inflate.exe";
-inline constexpr std::string_view kRegisterProgram = "Register.exe";
 // How long a registration may take before the player goes on without it.
 inline constexpr uint32_t kRegisterTimeoutMs = 30'000;
 
@@ -41,33 +40,52 @@ uint32_t InflateTimeoutMs(uint64_t compressedBytes);
 // ExtractedPath, and ProjectFilePath for the "SDF" entry. The executable is read once, front to back.
 // Entries that are not extracted (ExtractedPath stays empty, a trace line says why): a name or
 // subfolder that could leave TempDir, an entry that reaches past the packed data (before the
-// directory), and every entry from one with a negative size on. A file that cannot be written in full
-// is removed again.
-void ExtractFiles(ProcessState& state, PackageState& package);
+// directory), and every entry from one with a negative size on. Each file appears only when written in
+// full (a file of its name already there is replaced then, and kept when the write fails). Fails only
+// when the packed files cannot be read at all.
+Status ExtractFiles(ProcessState& state, PackageState& package);
 
 // Runs the inflate program for every extracted file whose name ends in "$", waits for it to end, then
 // deletes the compressed file; ExtractedPath then names the expanded file.
 void ExpandCompressedFiles(const ProcessState& state, PackageState& package, IProgramRunner& programs);
 
-// The project description file, as it is, into ProjectText; nothing when there is none.
-void ReadProjectText(ProcessState& state);
+// The project description file, as it is, into ProjectText. No description is no failure; one that
+// is too large or cannot be read is, and ProjectText stays empty.
+Status ReadProjectText(ProcessState& state);
 
-// For every plug-in of the table: with flag "+" its file moves from where it was extracted into
-// SharedDir; then the package's Register.exe registers ("+") or unregisters ("-") it there.
+enum class PluginAction : uint8_t {
+    Install,     // the file moves from where it was extracted into SharedDir, then is registered there
+    Uninstall,   // the file in SharedDir is unregistered
+};
+
+// Register.exe's flag behind the plug-in's path: "+" registers, "-" unregisters.
+char RegisterFlag(PluginAction action);
+
+// Does the action for one plug-in of the table; fails when its name is not a plain file name or the
+// package's Register.exe could not be run or did not end. (A plug-in already in SharedDir is no
+// failure: the copy there is registered.)
+Status InstallPlugin(const ProcessState& state, const PackageState& package, const PluginEntry& plugin,
+                     IProgramRunner& programs, PluginAction action);
+
+// InstallPlugin for every plug-in of the table; a plug-in that fails is traced and the next one goes on.
 void InstallPlugins(const ProcessState& state, const PackageState& package, const ProjectTables& tables,
-                    IProgramRunner& programs, std::string_view flag);
+                    IProgramRunner& programs, PluginAction action);
 
 // Deletes the extracted files (and the subfolders they leave empty). Unless the package is a screen
 // saver or TempDir is the system's temporary folder itself, writes the uninstall program (into WinDir,
 // or the temporary folder when WinDir is not writable) and starts it, hidden, to remove TempDir.
-void RemoveExtractedFiles(const ProcessState& state, PackageState& package, IProgramRunner& programs,
-                          IResourceSource& resources);
+// Fails when the uninstall program could not be started (TempDir then stays).
+Status RemoveExtractedFiles(const ProcessState& state, PackageState& package, IProgramRunner& programs,
+                            IResourceSource& resources);
+
+// What WriteResourceFile does with a file that is there already, and with the resource's last bytes.
+enum class ExistingFile : uint8_t { Replace, Keep };
+enum class TrailingZeros : uint8_t { Keep, Trim };  // Trim: up to 7 final zero bytes go
 
 // Writes the resource of type "CUSTOM" with this name into folder (or, when folder does not exist,
-// the folder named by TEMP, else the executable's folder). keepExisting leaves a file that is there;
-// trimZeros removes up to 7 final zero bytes. Returns the file's path, or empty on any failure (a
-// partly written file is removed).
-std::string WriteResourceFile(IResourceSource& resources, const ProcessState& state, std::string_view name,
-                              std::string_view folder, bool keepExisting, bool trimZeros);
+// the folder named by TEMP, else the executable's folder). Returns the file's path; a failure leaves
+// no partly written file, and an older file of that name as it was.
+Result<std::string> WriteResourceFile(IResourceSource& resources, const ProcessState& state, std::string_view name,
+                                      std::string_view folder, ExistingFile existing, TrailingZeros zeros);
 
 }  // namespace kestrova

@@ -85,7 +85,7 @@ std::optional<std::vector<DirectoryEntry>> ReadPackageDirectory(uint64_t fileSiz
 
 std::optional<std::vector<DirectoryEntry>> ReadPackageDirectory(InputFile& file) {
     return ReadPackageDirectory(file.Size(), [&](uint64_t offset, std::span<uint8_t> buffer) {
-        return file.ReadAt(offset, buffer);
+        return file.ReadAt(offset, buffer).ok();
     });
 }
 

@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "startup/package_format.h"
+
 namespace kestrova {
 
 class InputFile;
 
-inline constexpr size_t kTrailerSize = 10;
-inline constexpr std::string_view kSettingsEntryName = "PLAYER.DAT";
 
 struct DirectoryEntry {
     std::string Kind;           // "SDF" project description, "SWF" movie, a final "$" marks compression

@@ -8,23 +8,17 @@
 #include "platform/trace.h"
 #include "startup/extraction.h"
 #include "startup/movie_header.h"
+#include "startup/package_format.h"
 #include "startup/references.h"
 
 namespace kestrova {
-namespace {
-
-// The settings record keeps the movie's file name in a field of this many characters.
-constexpr size_t kMovieFileChars = 64;
-
-}  // namespace
 
 std::string ChooseRandomMovie(const std::vector<DirectoryEntry>& directory) {
     std::vector<std::string> movies;
     for (size_t i = 1; i < directory.size(); ++i) {
         const DirectoryEntry& e = directory[i];
-        if (e.Kind != "SWF" && e.Kind != "SWF$") continue;
-        std::string name = e.FileName;
-        if (!name.empty() && name.back() == '$') name.pop_back();
+        if (!IsMovieKind(e.Kind)) continue;
+        std::string name(ExpandedName(e.FileName));
         // A name extraction refuses never reaches the working folder: it cannot be played.
         if (IsSafeEntryName(name)) movies.push_back(std::move(name));
     }
@@ -59,11 +53,12 @@ bool ResolveMainMovie(ProcessState& state, PackageState& package) {
 
 PrepareResult PreparePackage(ProcessState& state, PackageState& package, ProjectTables& tables,
                              IProgramRunner& programs) {
-    ExtractFiles(state, package);
+    // The start goes on after each failure here: what is missing shows when the movie asks for it.
+    TraceFailure("file", ExtractFiles(state, package));
     ExpandCompressedFiles(state, package, programs);
-    ReadProjectText(state);
+    TraceFailure("file", ReadProjectText(state));
     tables = ParseProject(state.ProjectText);
-    InstallPlugins(state, package, tables, programs, "+");
+    InstallPlugins(state, package, tables, programs, PluginAction::Install);
     return ResolveMainMovie(state, package) ? PrepareResult::Ready : PrepareResult::NoMovie;
 }
 

@@ -25,7 +25,7 @@ std::string ChooseRandomMovie(const std::vector<DirectoryEntry>& directory);
 // movie can be named.
 bool ResolveMainMovie(ProcessState& state, PackageState& package);
 
-// ExtractFiles, ExpandCompressedFiles, ReadProjectText, ParseProject, InstallPlugins("+") and
+// ExtractFiles, ExpandCompressedFiles, ReadProjectText, ParseProject, InstallPlugins (install) and
 // ResolveMainMovie, in this order.
 PrepareResult PreparePackage(ProcessState& state, PackageState& package, ProjectTables& tables,
                              IProgramRunner& programs);

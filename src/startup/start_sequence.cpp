@@ -29,11 +29,12 @@ void InitProcessState(IStartSystem& system, ProcessState& state) {
     if (!EqualsNoCase(FileExtension(state.ExePath), "scr")) {
         state.TempDir = state.WinTempDir + "\\" + NameHash(NewGuidText());
     }
-    MakePath(state.TempDir);
+    // A folder that cannot be made shows later, when nothing can be extracted into it.
+    TraceFailure("start", MakePath(state.TempDir));
 
     std::string common = TrimTrailingBackslash(system.CommonFilesDir().value_or(""));
     state.SharedDir = (common.empty() ? state.TempDir : common) + "\\" + state.ProductKey;
-    MakePath(state.SharedDir);
+    TraceFailure("start", MakePath(state.SharedDir));
 
     state.WinSysDir = TrimTrailingBackslash(WithoutNuls(system.SystemDir()));
     state.WinDir = TrimTrailingBackslash(WithoutNuls(system.WindowsDir()));
@@ -55,7 +56,7 @@ std::string MessageCaption(const PlayerSettings& settings, std::string_view titl
     return " " + Trim(settings.Caption) + TrimRight(" " + std::string(title));
 }
 
-void LoadSettings(const ProcessState& state, PackageState& package) {
+Status LoadSettings(const ProcessState& state, PackageState& package) {
     package.SettingsRead = false;
     int32_t offset = -1;
     if (!package.Directory.empty() && EqualsNoCase(package.Directory[0].FileName, kSettingsEntryName)) {
@@ -65,15 +66,11 @@ void LoadSettings(const ProcessState& state, PackageState& package) {
     if (offset > INT32_MAX - static_cast<int32_t>(kSettingsRecordSize)) offset = -1;
     // With no record (or one that cannot be read in full) every field keeps its initial value.
     package.DataStart = offset + static_cast<int32_t>(kSettingsRecordSize);
-    if (offset < 0) {
-        Trace("settings", "no settings record");
-        return;
-    }
+    if (offset < 0) return Fail("no settings record", ErrorCode::NotFound);
     InputFile exe;
     std::vector<uint8_t> record(kSettingsRecordSize);
     if (!exe.Open(state.ExePath) || !exe.ReadAt(static_cast<uint64_t>(offset), record)) {
-        Trace("settings", "settings record unreadable at " + std::to_string(offset));
-        return;
+        return Fail("settings record unreadable at " + std::to_string(offset), ErrorCode::Truncated);
     }
     package.Settings = DecodeSettingsRecord(record);
     package.SettingsRead = true;
@@ -82,6 +79,7 @@ void LoadSettings(const ProcessState& state, PackageState& package) {
                           Trim(package.Settings.MovieFile) + "] IsScreenSaver " +
                           std::to_string(package.Settings.IsScreenSaver) + " SingleInstance " +
                           std::to_string(package.Settings.SingleInstance));
+    return Success();
 }
 
 bool LoadPackage(IStartSystem& system, const ProcessState& state, PackageState& package) {
@@ -100,7 +98,8 @@ bool LoadPackage(IStartSystem& system, const ProcessState& state, PackageState& 
         Trace("file", "entry " + e.Kind + " " + std::to_string(e.Size) + " " + e.FileName +
                           (e.Subfolder.empty() ? "" : " in " + e.Subfolder));
     }
-    LoadSettings(state, package);
+    // Without a record every setting keeps its initial value, and the start goes on.
+    TraceFailure("settings", LoadSettings(state, package));
     return true;
 }
 
@@ -163,6 +162,7 @@ void CleanUpRefusedStart(const ProcessState& state) {
     // Only the per-start folder, and only while it is still empty: never the temporary folder itself.
     if (state.TempDir.empty() || EqualsNoCase(state.TempDir, state.WinTempDir)) return;
     ChangeCurrentFolder(state.OrgDir);
+    // A folder that is not empty any more is someone else's now: it stays.
     if (RemoveEmptyFolder(state.TempDir)) Trace("stop", "removed empty " + state.TempDir);
 }
 

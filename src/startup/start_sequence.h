@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "base/result.h"
 #include "startup/process_state.h"
 #include "startup/start_system.h"
 
@@ -31,8 +32,9 @@ std::string MessageCaption(const PlayerSettings& settings, std::string_view titl
 // message the player shows at start and returns false.
 bool LoadPackage(IStartSystem& system, const ProcessState& state, PackageState& package);
 
-// Reads the settings record the first directory entry points at, and sets DataStart.
-void LoadSettings(const ProcessState& state, PackageState& package);
+// Reads the settings record the first directory entry points at, and sets DataStart. Fails when
+// there is no record or it cannot be read in full; every field then keeps its initial value.
+Status LoadSettings(const ProcessState& state, PackageState& package);
 
 bool RefuseDuplicateSaver(const PlayerSettings& settings, std::string_view rawCommandLine,
                           bool otherInstance, const WindowsVersion& version, bool displaySettingsOpen);

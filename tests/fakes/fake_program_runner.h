@@ -3,7 +3,6 @@
 
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,26 +24,26 @@ public:
     std::function<ProgramRun(const ProgramStart&)> play;
     bool canStart = true;
 
-    bool Start(const ProgramStart& program) override {
+    Status Start(const ProgramStart& program) override {
         calls.push_back({program, false, 0});
-        if (!canStart) return false;
+        if (!canStart) return Fail("cannot start " + program.CommandLine);
         if (play) play(program);
-        return true;
+        return Success();
     }
-    ProgramRun Run(const ProgramStart& program, uint32_t timeoutMs) override {
+    Result<ProgramRun> Run(const ProgramStart& program, uint32_t timeoutMs) override {
         calls.push_back({program, true, timeoutMs});
-        if (!canStart) return {};
+        if (!canStart) return Fail("cannot start " + program.CommandLine);
         if (play) return play(program);
-        return {true, true, 0};
+        return ProgramRun{true, 0};
     }
 };
 
 class FakeResources : public IResourceSource {
 public:
     std::map<std::string, std::vector<uint8_t>> custom;
-    std::optional<std::vector<uint8_t>> CustomResource(std::string_view name) override {
+    Result<std::vector<uint8_t>> CustomResource(std::string_view name) override {
         auto it = custom.find(std::string(name));
-        if (it == custom.end()) return std::nullopt;
+        if (it == custom.end()) return Fail("no resource " + std::string(name), ErrorCode::NotFound);
         return it->second;
     }
 };

@@ -22,11 +22,16 @@ TEST(SystemProgramRunner, ExitCodesStartFailuresAndTimeLimits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ProgramRun run = runner.Run(c.start, c.limitMs);
-        EXPECT_EQ(run.Started, c.started);
-        EXPECT_EQ(run.Ended, c.ended);
+        const Result<ProgramRun> run = runner.Run(c.start, c.limitMs);
+        ASSERT_EQ(run.ok(), c.started);
+        if (!c.started) {
+            EXPECT_NE(run.error().message().find("cannot start /no/such/program x: "), std::string::npos)
+                << run.error().message();
+            continue;
+        }
+        EXPECT_EQ(run->Ended, c.ended);
         if (c.ended) {
-            EXPECT_EQ(run.ExitCode, c.code);
+            EXPECT_EQ(run->ExitCode, c.code);
         }
     }
 }

@@ -109,7 +109,7 @@ TEST_F(ExtractionTest, CopiesEveryEntryIntoTheWorkingFolder) {
         fs::remove_all(scratch.File("K7"));
         fs::create_directories(scratch.File("K7"));
         UsePackage(BuildPackage(Bytes("MZ stub"), PlayerSettings{}, files), useSubfolders);
-        ExtractFiles(state, package);
+        ASSERT_TRUE(ExtractFiles(state, package).ok());
 
         const std::string pic = useSubfolders ? At("K7\\img\\thumbs\\pic.jpg") : At("K7\\pic.jpg");
         EXPECT_EQ(package.Directory[5].ExtractedPath, pic);
@@ -117,7 +117,7 @@ TEST_F(ExtractionTest, CopiesEveryEntryIntoTheWorkingFolder) {
         EXPECT_EQ(ReadAll(At("K7\\main.swf")), files[0].Bytes);
         EXPECT_EQ(ReadAll(At("K7\\big.bin")), large);
         EXPECT_TRUE(FileExists(At("K7\\empty.dat")));
-        EXPECT_EQ(FileSize(At("K7\\empty.dat")), 0u);
+        EXPECT_EQ(FileSize(At("K7\\empty.dat")).ValueOr(1), 0u);
         EXPECT_EQ(ReadAll(pic), files[4].Bytes);
         for (size_t i = 1; i < package.Directory.size(); ++i) EXPECT_TRUE(FileExists(package.Directory[i].ExtractedPath));
     }
@@ -126,7 +126,7 @@ TEST_F(ExtractionTest, CopiesEveryEntryIntoTheWorkingFolder) {
 TEST_F(ExtractionTest, ExistingLongerFileIsCutToTheNewLength) {
     scratch.Write("K7/a.txt", std::string(5000, 'x'));
     UsePackage(BuildPackage(Bytes("MZ"), PlayerSettings{}, {{"TXT", "a.txt", "", Bytes("short")}}));
-    ExtractFiles(state, package);
+    ASSERT_TRUE(ExtractFiles(state, package).ok());
     EXPECT_EQ(ReadAll(At("K7\\a.txt")), Bytes("short"));
 }
 
@@ -166,7 +166,7 @@ TEST_F(ExtractionTest, NamesThatWouldLeaveTheWorkingFolderAreRefused) {
                                  {"TXT", "after.txt", "sub\\deeper\\", Bytes("after")}}),
                    1);
         const std::set<std::string> outside = FilesBelow(Root());
-        ExtractFiles(state, package);
+        ASSERT_TRUE(ExtractFiles(state, package).ok());
         EXPECT_EQ(package.Directory[2].ExtractedPath, "");
         EXPECT_EQ(ReadAll(At("K7\\before.txt")), Bytes("before"));
         EXPECT_EQ(ReadAll(At("K7\\sub\\deeper\\after.txt")), Bytes("after"));
@@ -199,7 +199,7 @@ TEST_F(ExtractionTest, SizesThatLieAboutThePackage) {
         std::vector<DirectoryEntry> entries;
         for (size_t i = 0; i < c.sizes.size(); ++i) entries.push_back({"BIN", c.sizes[i], "f" + std::to_string(i) + ".bin", "", ""});
         UsePackage(LyingPackage(Bytes("MZ"), PlayerSettings{}, data, entries));
-        ExtractFiles(state, package);
+        ASSERT_TRUE(ExtractFiles(state, package).ok());
         size_t offset = 0;
         for (size_t i = 0; i < c.sizes.size(); ++i) {
             SCOPED_TRACE(i);
@@ -222,12 +222,12 @@ TEST_F(ExtractionTest, CompressedEntriesAreExpandedBeforeTheyAreDeleted) {
                              {"SWF$", "movie.swf$", "", Deflated(movie)},
                              {"BIN$", "bad.bin$", "", broken},
                              {"TXT", "plain.txt", "", Bytes("plain")}}));
-    ExtractFiles(state, package);
+    ASSERT_TRUE(ExtractFiles(state, package).ok());
     // The fake plays the inflate program natively; the compressed file must still be there for it.
     programs.play = [&](const ProgramStart& p) {
         const std::string path(CommandTail(p.CommandLine));
         EXPECT_TRUE(FileExists(path)) << path;
-        return ProgramRun{true, true, static_cast<uint32_t>(InflateCompressedFile(path))};
+        return ProgramRun{true, static_cast<uint32_t>(InflateCompressedFile(path))};
     };
     ExpandCompressedFiles(state, package, programs);
 
@@ -259,15 +259,15 @@ TEST_F(ExtractionTest, ProjectTextIsTheWholeFileAsItIs) {
     text += std::string(1024 - text.size() - 2, 'x') + "  " + "  y";
     scratch.Write("K7/project.sdf", text);
     state.ProjectFilePath = At("K7\\project.sdf");
-    ReadProjectText(state);
+    EXPECT_TRUE(ReadProjectText(state).ok());
     EXPECT_EQ(state.ProjectText, text);
 
     ProcessState none;
     none.ProjectFilePath = At("K7\\missing.sdf");
-    ReadProjectText(none);
+    EXPECT_TRUE(ReadProjectText(none).ok());   // no description is no failure
     EXPECT_EQ(none.ProjectText, "");
     ProcessState noProject;
-    ReadProjectText(noProject);
+    EXPECT_TRUE(ReadProjectText(noProject).ok());
     EXPECT_EQ(noProject.ProjectText, "");
 }
 
@@ -277,13 +277,13 @@ TEST_F(ExtractionTest, PluginsMoveToTheSharedFolderAndAreRegistered) {
                              {"DLL", "Pix.dll", "bin", Bytes("MZ pix")},
                              {"DLL", "Old.dll", "", Bytes("MZ new old")}}),
                1);
-    ExtractFiles(state, package);
+    ASSERT_TRUE(ExtractFiles(state, package).ok());
     scratch.Write("Common/Kestrova/Old.dll", "MZ installed before");
     ProjectTables tables;
     tables.PluginTable = {{"Pix.dll", "Pix.CPlugin", "PIX", false, nullptr},
                           {"Old.dll", "Old.CPlugin", "OLD", false, nullptr},
                           {"..\\..\\evil.dll", "evil.CPlugin", "EVIL", false, nullptr}};
-    InstallPlugins(state, package, tables, programs, "+");
+    InstallPlugins(state, package, tables, programs, PluginAction::Install);
 
     EXPECT_EQ(ReadAll(At("Common\\Kestrova\\Pix.dll")), Bytes("MZ pix"));
     EXPECT_FALSE(FileExists(At("K7\\bin\\Pix.dll")));
@@ -296,7 +296,7 @@ TEST_F(ExtractionTest, PluginsMoveToTheSharedFolderAndAreRegistered) {
     EXPECT_EQ(programs.calls[0].program.Show, WindowShow::MinimizedFocused);
 
     programs.calls.clear();
-    InstallPlugins(state, package, ProjectTables{}, programs, "+");
+    InstallPlugins(state, package, ProjectTables{}, programs, PluginAction::Install);
     EXPECT_TRUE(programs.calls.empty());
 }
 
@@ -304,9 +304,9 @@ TEST_F(ExtractionTest, CleanUpDeletesFilesAndStartsTheUninstallProgram) {
     UsePackage(BuildPackage(Bytes("MZ"), PlayerSettings{},
                             {{"SWF", "a.swf", "", Bytes("FWS")}, {"TXT", "b.txt", "docs\\en", Bytes("b")}}),
                1);
-    ExtractFiles(state, package);
+    ASSERT_TRUE(ExtractFiles(state, package).ok());
     scratch.Write("K7/made-by-movie.txt", "x");
-    RemoveExtractedFiles(state, package, programs, resources);
+    EXPECT_TRUE(RemoveExtractedFiles(state, package, programs, resources).ok());
 
     EXPECT_EQ(FilesBelow(At("K7")), (std::set<std::string>{"made-by-movie.txt"}));
     EXPECT_EQ(ReadAll(At("WINDOWS\\QXUNINST.EXE")), resources.custom["QXUNINST.EXE"]);
@@ -323,8 +323,8 @@ TEST_F(ExtractionTest, CleanUpWhenTheWindowsFolderIsNotWritable) {
     fs::remove_all(scratch.File("WINDOWS"));
     scratch.Write("WINDOWS", "not a folder");
     UsePackage(BuildPackage(Bytes("MZ"), PlayerSettings{}, {{"SWF", "a.swf", "", Bytes("FWS")}}));
-    ExtractFiles(state, package);
-    RemoveExtractedFiles(state, package, programs, resources);
+    ASSERT_TRUE(ExtractFiles(state, package).ok());
+    EXPECT_TRUE(RemoveExtractedFiles(state, package, programs, resources).ok());
     ASSERT_EQ(programs.calls.size(), 1u);
     EXPECT_EQ(programs.calls[0].program.Application, At("QXUNINST.EXE"));
     EXPECT_EQ(ReadAll(At("QXUNINST.EXE")), resources.custom["QXUNINST.EXE"]);
@@ -347,9 +347,9 @@ TEST_F(ExtractionTest, CleanUpNeverHandsOverTheTemporaryFolderItself) {
                                 {{"SWF", "a.swf", "", Bytes("FWS")}, {"TXT", "b.txt", "docs", Bytes("b")}}),
                    1);
         package.Settings.IsScreenSaver = c.isSaver;
-        ExtractFiles(state, package);
+        ASSERT_TRUE(ExtractFiles(state, package).ok());
         ASSERT_TRUE(FileExists(package.Directory[1].ExtractedPath));
-        RemoveExtractedFiles(state, package, programs, resources);
+        EXPECT_TRUE(RemoveExtractedFiles(state, package, programs, resources).ok());
         EXPECT_TRUE(programs.calls.empty());
         EXPECT_FALSE(FileExists(package.Directory[1].ExtractedPath));
         EXPECT_FALSE(fs::exists(NativePath(package.Directory[2].ExtractedPath)));
@@ -361,21 +361,34 @@ TEST_F(ExtractionTest, CleanUpNeverHandsOverTheTemporaryFolderItself) {
 
 TEST_F(ExtractionTest, WriteResourceFile) {
     resources.custom["PADDED"] = {'M', 'Z', 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    EXPECT_EQ(WriteResourceFile(resources, state, "PADDED", state.WinDir, false, true), At("WINDOWS\\PADDED"));
+    EXPECT_EQ(WriteResourceFile(resources, state, "PADDED", state.WinDir, ExistingFile::Replace, TrailingZeros::Trim).ValueOr(""),
+              At("WINDOWS\\PADDED"));
     // At most seven zero bytes go.
     EXPECT_EQ(ReadAll(At("WINDOWS\\PADDED")), (std::vector<uint8_t>{'M', 'Z', 1, 0, 0}));
-    EXPECT_EQ(WriteResourceFile(resources, state, "PADDED", state.WinDir + "\\", false, false), At("WINDOWS\\PADDED"));
+    EXPECT_EQ(WriteResourceFile(resources, state, "PADDED", state.WinDir + "\\", ExistingFile::Replace, TrailingZeros::Keep)
+                  .ValueOr(""),
+              At("WINDOWS\\PADDED"));
     EXPECT_EQ(ReadAll(At("WINDOWS\\PADDED")).size(), 12u);
 
     scratch.Write("WINDOWS/QXUNINST.EXE", "older copy");
-    EXPECT_EQ(WriteResourceFile(resources, state, "QXUNINST.EXE", state.WinDir, true, false), At("WINDOWS\\QXUNINST.EXE"));
+    EXPECT_EQ(WriteResourceFile(resources, state, "QXUNINST.EXE", state.WinDir, ExistingFile::Keep, TrailingZeros::Keep)
+                  .ValueOr(""),
+              At("WINDOWS\\QXUNINST.EXE"));
     EXPECT_EQ(ReadAll(At("WINDOWS\\QXUNINST.EXE")), Bytes("older copy"));
-    EXPECT_EQ(WriteResourceFile(resources, state, "QXUNINST.EXE", state.WinDir, false, false), At("WINDOWS\\QXUNINST.EXE"));
+    EXPECT_EQ(WriteResourceFile(resources, state, "QXUNINST.EXE", state.WinDir, ExistingFile::Replace, TrailingZeros::Keep)
+                  .ValueOr(""),
+              At("WINDOWS\\QXUNINST.EXE"));
     EXPECT_EQ(ReadAll(At("WINDOWS\\QXUNINST.EXE")), resources.custom["QXUNINST.EXE"]);
 
-    EXPECT_EQ(WriteResourceFile(resources, state, "MISSING", state.WinDir, false, false), "");
+    Result<std::string> missing =
+        WriteResourceFile(resources, state, "MISSING", state.WinDir, ExistingFile::Replace, TrailingZeros::Keep);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().code(), ErrorCode::NotFound);
     EXPECT_FALSE(FileExists(At("WINDOWS\\MISSING")));
-    EXPECT_EQ(WriteResourceFile(resources, state, "..\\QXUNINST.EXE", state.WinDir, false, false), "");
+    EXPECT_FALSE(WriteResourceFile(resources, state, "..\\QXUNINST.EXE", state.WinDir, ExistingFile::Replace,
+                                   TrailingZeros::Keep)
+                     .ok());
+    EXPECT_FALSE(FileExists(At("QXUNINST.EXE")));
 }
 
 }  // namespace

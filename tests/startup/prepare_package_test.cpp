@@ -72,9 +72,9 @@ protected:
         UseScratchFolders(scratch, state, "Shared");
         fs::create_directories(scratch.File("WINDOWS"));
         programs.play = [](const ProgramStart& p) {
-            if (p.CommandLine.rfind("inflate ", 0) != 0) return ProgramRun{true, true, 0};
+            if (p.CommandLine.rfind("inflate ", 0) != 0) return ProgramRun{true, 0};
             const std::string path(CommandTail(p.CommandLine));
-            return ProgramRun{true, true, static_cast<uint32_t>(InflateCompressedFile(path))};
+            return ProgramRun{true, static_cast<uint32_t>(InflateCompressedFile(path))};
         };
     }
 

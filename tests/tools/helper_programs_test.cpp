@@ -40,8 +40,11 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A program that cannot start reads as one that did not end.
 ProgramRun RunProgram(const std::string& program, const std::string& tail) {
-    return SystemProgramRunner().Run({program, QuotedProgram(program) + " " + tail, WindowShow::Hidden}, 60000);
+    return SystemProgramRunner()
+        .Run({program, QuotedProgram(program) + " " + tail, WindowShow::Hidden}, 60000)
+        .ValueOr(ProgramRun{});
 }
 
 // Waits for a condition with a generous limit (the uninstall program is not waited for by the player).
@@ -202,7 +205,7 @@ TEST_F(RealStartAndStop, ExtractInflateAndRemoveTheWorkingFolder) {
     EXPECT_FALSE(FileExists(At("K7\\movies\\main.swf$")));
 
     scratch.Write("K7/left by the movie.txt", "x");
-    RemoveExtractedFiles(state, package, SystemProgramRunner(), ProgramResources());
+    EXPECT_TRUE(RemoveExtractedFiles(state, package, SystemProgramRunner(), ProgramResources()).ok());
     EXPECT_TRUE(WaitFor([&] { return !fs::exists(scratch.File("K7")); }));
     EXPECT_EQ(ReadAll(At("WINDOWS\\QXUNINST.EXE")), ReadAll(WindowsPath(KESTROVA_UNINSTALL_EXE)));
 }
@@ -211,7 +214,7 @@ TEST_F(RealStartAndStop, WindowsFolderNotWritable) {
     scratch.Write("WINDOWS", "a file where the folder should be: nothing can be written into it");
     Prepare(At("WINDOWS"));
     ASSERT_EQ(PreparePackage(state, package, tables, SystemProgramRunner()), PrepareResult::Ready);
-    RemoveExtractedFiles(state, package, SystemProgramRunner(), ProgramResources());
+    EXPECT_TRUE(RemoveExtractedFiles(state, package, SystemProgramRunner(), ProgramResources()).ok());
     EXPECT_TRUE(WaitFor([&] { return !fs::exists(scratch.File("K7")); }));
     EXPECT_TRUE(FileExists(At("QXUNINST.EXE")));
 }

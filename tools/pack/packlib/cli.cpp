@@ -1,5 +1,6 @@
 #include "tools/pack/packlib/cli.h"
 
+#include <exception>
 #include <optional>
 #include <string_view>
 
@@ -108,7 +109,11 @@ int UsageError(std::ostream& err, std::string_view command, const std::string& m
 }
 
 int ReportFailure(std::ostream& err, const Error& error) {
-    err << "kestrova-pack: error: " << error.message() << "\n";
+    std::string line = error.message();
+    for (char& c : line) {
+        if (c == '\n' || c == '\r') c = ' ';  // one line, whatever the message holds
+    }
+    err << "kestrova-pack: error: " << line << "\n";
     return kFailed;
 }
 
@@ -147,13 +152,21 @@ std::string_view Extension(std::string_view path) {
     return path.substr(dot + 1);
 }
 
+Result<std::string> ReadProjectFile(const std::string& projectPath) {
+    const Result<uint64_t> size = FileSize(projectPath);
+    if (!size) return Fail("project file not found: " + projectPath, ErrorCode::NotFound);
+    if (*size > kMaxProjectFileBytes) {
+        return Fail("project file " + projectPath + " is too large to be one", ErrorCode::TooLarge);
+    }
+    Result<std::string> text = ReadWholeFile(projectPath);
+    if (!text) return text.error().Within("cannot read the project file " + projectPath);
+    return text;
+}
+
 int RunBuild(const Arguments& a, std::ostream& out, std::ostream& err) {
     const std::string& projectPath = a.positional[0];
-    std::optional<uint64_t> size = FileSize(projectPath);
-    if (!size) return ReportFailure(err, Fail("project file not found: " + projectPath));
-    if (*size > kMaxProjectFileBytes) return ReportFailure(err, Fail("project file " + projectPath + " is too large to be one"));
-    std::optional<std::string> text = ReadWholeFile(projectPath);
-    if (!text) return ReportFailure(err, Fail("cannot read the project file " + projectPath));
+    const Result<std::string> text = ReadProjectFile(projectPath);
+    if (!text) return ReportFailure(err, text.error());
 
     PlanOptions options;
     if (a.helpers) options.helpersFolder = *a.helpers;
@@ -175,7 +188,7 @@ int RunBuild(const Arguments& a, std::ostream& out, std::ostream& err) {
 int RunListOrInspect(const CommandSpec& spec, const Arguments& a, std::ostream& out, std::ostream& err) {
     const std::string& path = a.positional[0];
     InputFile file;
-    if (!file.Open(path)) return ReportFailure(err, Fail("cannot open " + path));
+    if (Status opened = file.Open(path); !opened) return ReportFailure(err, opened.error());
     Result<PackageView> package = ReadPackage(file);
     if (!package) return ReportFailure(err, package.error().Within(path));
     if (spec.name == "list") {
@@ -199,9 +212,7 @@ int RunExtract(const Arguments& a, std::ostream& out, std::ostream& err) {
     return report->problems.empty() ? kOk : kFailed;
 }
 
-}  // namespace
-
-int RunPackCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
         err << kTopHelp;
         return kUsage;
@@ -237,6 +248,18 @@ int RunPackCli(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (spec->name == "build") return RunBuild(a, out, err);
     if (spec->name == "extract") return RunExtract(a, out, err);
     return RunListOrInspect(*spec, a, out, err);
+}
+
+}  // namespace
+
+int RunPackCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    // The tool's edge: whatever escaped the work below (memory, a library's exception) is still the one
+    // error line and exit code 1, never an abort.
+    try {
+        return RunCommand(args, out, err);
+    } catch (const std::exception& e) {
+        return ReportFailure(err, Fail(std::string("unexpected failure: ") + e.what()));
+    }
 }
 
 }  // namespace kestrova::pack

@@ -20,7 +20,7 @@ const std::vector<RecordKind>& KindTable() {
         {"APP",
          {{"NAME", V::Text}, {"PATH", V::Text}, {"CMDLINE", V::Text}, {"WAIT", V::Flag}, {"LAYOUT", V::Text},
           {"LINK", V::Flag}},
-         "EXE"},
+         kProgramKind},
         {"VIDEO",
          {{"NAME", V::Text}, {"PATH", V::Text}, {"WAIT", V::Flag}, {"LOOP", V::Flag}, {"TIMES", V::Number},
           {"ZOOM", V::Zoom}, {"XPOS", V::Number}, {"YPOS", V::Number}, {"WIDTH", V::Number},
@@ -38,8 +38,8 @@ const std::vector<RecordKind>& KindTable() {
          {{"NAME", V::Text}, {"EVENTFRAME", V::Number}, {"EVENTTYPE", V::EventType}, {"OBJECT", V::Text}},
          ""},
         {"VAR", {{"NAME", V::Text}, {"VARIABLES", V::Text}}, ""},
-        {"PLUGIN", {{"NAME", V::FileName}, {"PROGID", V::Text}, {"COMMAND", V::Text}}, "DLL"},
-        {"MOVIE", {{"NAME", V::Text}, {"PATH", V::Text}, {"LAYOUT", V::Text}, {"LINK", V::Flag}}, "SWF"},
+        {"PLUGIN", {{"NAME", V::FileName}, {"PROGID", V::Text}, {"COMMAND", V::Text}}, kPluginKind},
+        {"MOVIE", {{"NAME", V::Text}, {"PATH", V::Text}, {"LAYOUT", V::Text}, {"LINK", V::Flag}}, kMovieKind},
     };
     return kinds;
 }
@@ -157,7 +157,7 @@ std::string UnescapeValue(std::string_view value) {
 }
 
 std::string FormatDescriptionText(const std::vector<DescriptionRecord>& records) {
-    std::string text(kDescriptionMarker);
+    std::string text(kProjectDescriptionMarker);
     text += "\r\n";
     for (const DescriptionRecord& r : records) {
         text += r.kind;

@@ -10,12 +10,10 @@
 #include <vector>
 
 #include "base/result.h"
+#include "startup/package_format.h"
 
 namespace kestrova::pack {
 
-inline constexpr std::string_view kDescriptionMarker = "KESTROVA!";
-inline constexpr std::string_view kDescriptionEntryName = "project.sdf";
-inline constexpr std::string_view kDescriptionEntryKind = "SDF";
 
 // How a key's value is checked before it is written.
 enum class RecordValueKind {

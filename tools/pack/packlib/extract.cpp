@@ -13,26 +13,15 @@
 namespace kestrova::pack {
 namespace {
 
-bool IsDeviceName(std::string_view name) {
-    // Windows takes these as devices whatever the extension: "nul.txt" is the null device too.
-    const std::string base = ToUpper(Trim(name.substr(0, name.find('.'))));
-    static constexpr std::array<std::string_view, 4> kPlain = {"CON", "PRN", "AUX", "NUL"};
-    for (std::string_view d : kPlain) {
-        if (base == d) return true;
-    }
-    return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '0' && base[3] <= '9';
-}
-
+// The entry appears under its name only when complete: a failure leaves no half file, and a file of
+// that name already in the folder as it was.
 Status WriteEntry(InputFile& package, const PackedEntryView& e, bool expand, const std::string& target) {
-    OutputFile out;
-    if (!out.Create(target)) return Fail("cannot create " + target);
-    ByteSink sink = [&out](std::span<const uint8_t> bytes) { return out.Write(bytes); };
+    ReplacingFile out;
+    TRY(out.Create(target));
+    ByteSink sink = [&out](std::span<const uint8_t> bytes) { return out.Write(bytes).ok(); };
     const uint64_t size = static_cast<uint64_t>(e.entry.Size);
-    Status s = expand ? InflateRange(package, e.offset, size, sink) : CopyRange(package, e.offset, size, sink);
-    const bool closed = out.Close();
-    if (s && !closed) s = Fail("the output could not be written");
-    if (!s) RemoveFile(target);  // no half file left behind
-    return s;
+    TRY(expand ? InflateRange(package, e.offset, size, sink) : CopyRange(package, e.offset, size, sink));
+    return out.Commit();
 }
 
 }  // namespace
@@ -50,17 +39,16 @@ std::string UnsafeNameReason(std::string_view name) {
 Result<ExtractReport> ExtractPackage(std::string_view packagePath, std::string_view folder,
                                      const ExtractOptions& options) {
     InputFile package;
-    if (!package.Open(packagePath)) return Fail("cannot open " + std::string(packagePath));
+    TRY(package.Open(packagePath));
     TRY_ASSIGN(const PackageView view, ReadPackage(package));
-    if (!PathExists(folder) && !CreateFolder(folder)) return Fail("cannot create the folder " + std::string(folder));
+    if (!PathExists(folder)) TRY(CreateFolder(folder));
 
     ExtractReport report;
     std::vector<std::string> targets;  // upper-cased, to refuse a second entry landing on the same file
     for (const PackedEntryView& e : view.entries) {
         const std::string label = "entry " + std::to_string(e.index) + " (" + HostText(e.entry.FileName) + ")";
-        const bool compressed = !e.entry.FileName.empty() && e.entry.FileName.back() == '$';
-        const bool expand = compressed && !options.raw;
-        const std::string name = expand ? e.entry.FileName.substr(0, e.entry.FileName.size() - 1) : e.entry.FileName;
+        const bool expand = IsCompressedName(e.entry.FileName) && !options.raw;
+        const std::string name(expand ? ExpandedName(e.entry.FileName) : e.entry.FileName);
 
         if (std::string why = UnsafeNameReason(name); !why.empty()) {
             report.problems.push_back("refused " + label + ": the name " + why);
@@ -74,9 +62,11 @@ Result<ExtractReport> ExtractPackage(std::string_view packagePath, std::string_v
                 continue;
             }
             targetFolder = JoinHostPath(folder, HostText(e.entry.Subfolder));
-            if (!PathExists(targetFolder) && !CreateFolder(targetFolder)) {
-                report.problems.push_back(label + ": cannot create " + targetFolder);
-                continue;
+            if (!PathExists(targetFolder)) {
+                if (Status made = CreateFolder(targetFolder); !made) {
+                    report.problems.push_back(made.error().Within(label).message());
+                    continue;
+                }
             }
         }
         const std::string target = JoinHostPath(targetFolder, HostText(name));

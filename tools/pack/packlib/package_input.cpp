@@ -48,7 +48,7 @@ Result<PackageView> ReadPackage(InputFile& file) {
 
 Result<std::optional<DescriptionText>> ReadDescription(InputFile& file, const PackageView& package) {
     for (const PackedEntryView& e : package.entries) {
-        if (e.entry.Kind != "SDF") continue;
+        if (e.entry.Kind != kProjectDescriptionKind) continue;
         if (static_cast<uint64_t>(e.entry.Size) > kMaxDescriptionBytes) {
             return Fail("the project description " + e.entry.FileName + " is too large to show");
         }

@@ -1,7 +1,8 @@
 #pragma once
-// Writes a planned package to disk: the stub, the settings record right behind it, the entries back
-// to back, the scrambled directory and the ten-character trailer. The bytes are streamed through a
-// temporary file beside the output, renamed into place only when everything was written.
+// Writes a planned package to disk with the package writer: the stub, the settings record right
+// behind it, the entries back to back, the scrambled directory and the ten-character trailer. The
+// bytes are streamed through a temporary file beside the output, renamed into place only when
+// everything was written.
 
 #include <cstdint>
 #include <string>
@@ -27,10 +28,14 @@ struct WriteSummary {
     std::vector<WrittenEntry> entries;
 };
 
-// A failure leaves no output file behind (and an existing one untouched).
+// A failure leaves no output file behind (and an existing one untouched). An output that is one of the
+// plan's inputs (project file, stub, packed file) under any name is refused before anything is written.
 Result<WriteSummary> WritePackage(const ProjectPlan& plan, std::string_view outputPath);
 
-// The temporary file WritePackage writes first.
+// The output path, checked against every input of the plan by file identity.
+Status CheckOutputIsNoInput(const ProjectPlan& plan, std::string_view outputPath);
+
+// The temporary file WritePackage writes first (unless that name is taken).
 std::string PartialPathFor(std::string_view outputPath);
 
 }  // namespace kestrova::pack

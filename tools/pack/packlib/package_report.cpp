@@ -40,7 +40,7 @@ std::string StoredText(const PlayerSettings& s, const SettingsField& f) {
 std::vector<DescriptionRecord> ShownRecords(const std::optional<DescriptionText>& description) {
     if (!description) return {};
     std::vector<DescriptionRecord> records = ParseDescriptionText(description->text);
-    if (!records.empty() && records.front().kind == kDescriptionMarker && records.front().fields.empty()) {
+    if (!records.empty() && records.front().kind == kProjectDescriptionMarker && records.front().fields.empty()) {
         records.erase(records.begin());
     }
     return records;

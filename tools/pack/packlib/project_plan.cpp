@@ -30,9 +30,6 @@ constexpr std::array<std::string_view, 3> kRecordToolKeys = {"kind", "file", "co
 constexpr uint64_t kMaxEntryBytes = INT32_MAX;
 constexpr size_t kMaxEntryNameLength = 255;
 
-// The helper programs the player starts from its working folder, under the names it uses.
-constexpr std::string_view kInflateName = "inflate.exe";
-constexpr std::string_view kRegisterName = "Register.exe";
 
 std::string Quoted(std::string_view text) {
     std::string out;  // appended piece by piece: "literal" + std::string trips a false GCC 12 warning on i686
@@ -105,7 +102,7 @@ Result<std::string> Planner::SourceFile(const std::string& utf8Path, const std::
     std::optional<std::string> host = HostPathFromUtf8(utf8Path);
     if (!host) return Fail(where + ": the path " + Quoted(utf8Path) + " cannot be spelt in this system's code page");
     const std::string path = JoinHostPath(m_projectFolder, *host);
-    std::optional<uint64_t> size = FileSize(path);
+    const Result<uint64_t> size = FileSize(path);
     if (!size)
         return Fail(where + ": file not found: " + utf8Path +
                     (path != utf8Path ? " (looked for " + path + ")" : ""));
@@ -125,8 +122,8 @@ Status Planner::AddSourceEntry(PlannedEntry entry, const std::string& utf8Path) 
     TRY_ASSIGN(entry.sourcePath, SourceFile(utf8Path, entry.origin));
     TRY(CheckEntryName(entry.name, entry.origin));
     if (entry.compress) {
-        entry.kind += "$";
-        entry.name += "$";
+        entry.kind += kCompressedMark;
+        entry.name += kCompressedMark;
     }
     m_plan.entries.push_back(std::move(entry));
     return Success();
@@ -140,7 +137,7 @@ Status Planner::ReadStub(const Json& root) {
     std::optional<std::string> host = HostPathFromUtf8(utf8);
     if (!host) return Fail("stub: the path " + Quoted(utf8) + " cannot be spelt in this system's code page");
     m_plan.stubPath = JoinHostPath(m_projectFolder, *host);
-    std::optional<uint64_t> size = FileSize(m_plan.stubPath);
+    const Result<uint64_t> size = FileSize(m_plan.stubPath);
     if (!size) return Fail("player stub not found: " + m_plan.stubPath);
     if (*size > kMaxEntryBytes - kSettingsRecordSize)
         return Fail("player stub " + m_plan.stubPath + " is too large");
@@ -199,7 +196,7 @@ Status Planner::ReadMovie(const Json& root) {
     if (it == root.end()) return Success();
     m_movieOrigin = "movie";
     PlannedEntry entry;
-    entry.kind = "SWF";
+    entry.kind = std::string(kMovieKind);
     entry.origin = "movie";
     std::string path;
     Json nameValue;
@@ -220,9 +217,9 @@ Status Planner::ReadMovie(const Json& root) {
     TRY(AddSourceEntry(std::move(entry), path));
 
     const std::string movieFile = m_plan.entries.back().ExpandedName();
-    if (movieFile.size() > 64) {
+    if (movieFile.size() > kMovieFileChars) {
         return Fail("movie: the name " + Quoted(movieFile) + " has " + std::to_string(movieFile.size()) +
-                    " characters; MovieFile holds at most 64");
+                    " characters; MovieFile holds at most " + std::to_string(kMovieFileChars));
     }
     if (Given("MovieFile") && Trim(m_plan.settings.MovieFile) != movieFile) {
         return Fail("settings field MovieFile (" + Quoted(Trim(m_plan.settings.MovieFile)) +
@@ -261,7 +258,7 @@ Status Planner::ReadFiles(const Json& root) {
         if (entry.kind.empty() || entry.kind.find_first_of(std::string_view(",\0\r\n", 4)) != std::string::npos) {
             return Fail(where + ": the kind " + Quoted(entry.kind) + " must be a non-empty word without \",\"");
         }
-        if (entry.kind.back() == '$') {
+        if (IsCompressedName(entry.kind)) {
             return Fail(where + ": the kind " + Quoted(entry.kind) +
                         " ends in \"$\"; ask for \"compressed\": true instead");
         }
@@ -438,7 +435,7 @@ Status Planner::CheckMovieChoice() {
         return Success();
     }
     for (const PlannedEntry& e : m_plan.entries) {
-        if (e.kind == "SWF" || e.kind == "SWF$") {
+        if (IsMovieKind(e.kind)) {
             m_plan.notes.push_back("no main movie named: the player picks one of the SWF entries at random");
             return Success();
         }
@@ -479,7 +476,7 @@ Status Planner::AddHelpers(const Json& root) {
             const std::string path = JoinHostPath(folder, candidate);
             if (FileSize(path)) {
                 PlannedEntry entry;
-                entry.kind = "EXE";
+                entry.kind = std::string(kProgramKind);
                 entry.name = std::string(name);
                 entry.sourcePath = path;
                 entry.origin = "helper " + std::string(name);
@@ -492,10 +489,10 @@ Status Planner::AddHelpers(const Json& root) {
                     "); give the folder that holds it with --helpers DIR");
     };
     if (compressed) {
-        TRY(add(kInflateName, "entries are compressed"));
+        TRY(add(kInflateProgram, "entries are compressed"));
     }
     if (plugins) {
-        TRY(add(kRegisterName, "the project has plug-ins"));
+        TRY(add(kRegisterProgram, "the project has plug-ins"));
     }
     return Success();
 }
@@ -521,6 +518,7 @@ Status Planner::CheckDuplicates() const {
 
 Result<ProjectPlan> Planner::Run(const Json& root) {
     if (!root.is_object()) return Fail("the project file must hold one JSON object");
+    m_plan.projectPath = m_projectPath;
     TRY(CheckUnknownKeys(root, kTopKeys, "project file"));
     if (auto e = root.find("textEncoding"); e != root.end()) {
         std::optional<TextEncoding> encoding =
@@ -538,8 +536,8 @@ Result<ProjectPlan> Planner::Run(const Json& root) {
     TRY(AddHelpers(root));
 
     PlannedEntry description;
-    description.kind = std::string(kDescriptionEntryKind);
-    description.name = std::string(kDescriptionEntryName);
+    description.kind = std::string(kProjectDescriptionKind);
+    description.name = std::string(kProjectDescriptionName);
     description.content = FormatDescriptionText(m_plan.records);
     description.origin = "the project description";
     m_plan.entries.push_back(std::move(description));
@@ -554,7 +552,7 @@ Result<ProjectPlan> Planner::Run(const Json& root) {
 }  // namespace
 
 std::string PlannedEntry::ExpandedName() const {
-    return compress && !name.empty() && name.back() == '$' ? name.substr(0, name.size() - 1) : name;
+    return compress ? std::string(kestrova::ExpandedName(name)) : name;
 }
 
 Status CheckEntryName(std::string_view name, std::string_view what) {
@@ -565,7 +563,7 @@ Status CheckEntryName(std::string_view name, std::string_view what) {
     }
     if (name.find(',') != std::string_view::npos)
         return Fail(label + ": the name " + Quoted(name) + " holds \",\", which the directory uses as separator");
-    if (name.back() == '$')
+    if (IsCompressedName(name))
         return Fail(label + ": the name " + Quoted(name) +
                     " ends in \"$\", which marks a compressed entry; ask for \"compressed\": true instead");
     if (name.size() > kMaxEntryNameLength) return Fail(label + ": the name is longer than 255 characters");
@@ -576,10 +574,12 @@ Result<ProjectPlan> PlanProject(std::string_view jsonText, std::string_view proj
     Json root;
     try {
         root = Json::parse(jsonText);
-    } catch (const nlohmann::json::parse_error& e) {
-        // The library's text starts with its own error code: keep what an author can act on.
+    } catch (const nlohmann::json::exception& e) {
+        // Syntax errors, and numbers no double can hold ("1e400", a thousand digits), which the library
+        // reports as out of range. Its text starts with its own error code: keep what an author can act on.
         std::string what = e.what();
         if (const size_t at = what.find("parse error"); at != std::string::npos) what = what.substr(at);
+        if (const size_t at = what.find("number overflow"); at != std::string::npos) what = what.substr(at);
         return Fail("the project file is not valid JSON: " + what);
     }
     try {

@@ -26,6 +26,7 @@ struct PlannedEntry {
 };
 
 struct ProjectPlan {
+    std::string projectPath;  // host path of the project file itself
     std::string stubPath;
     PlayerSettings settings;
     std::vector<PlannedEntry> entries;
