@@ -55,7 +55,8 @@ public:
     void RestoreWindowProcedures() override {}
     void ReleasePlugins() override {}
     void RemoveExtractedFiles() override {
-        kestrova::RemoveExtractedFiles(g_state, g_package, SystemProgramRunner(), ProgramResources());
+        // The stop goes on: a working folder that cannot be handed over stays behind.
+        TraceFailure("stop", kestrova::RemoveExtractedFiles(g_state, g_package, SystemProgramRunner(), ProgramResources()));
     }
     void UnloadForms() override { UnloadMenuForm(); }
 };

@@ -24,12 +24,12 @@ bool IsOneKeyName(std::string_view name) {
 
 // The file's lines joined with nothing between them; nothing when it cannot be read.
 std::optional<std::string> JoinedLines(const std::string& path) {
-    std::optional<uint64_t> size = FileSize(path);
+    const Result<uint64_t> size = FileSize(path);
     if (!size || *size > kMaxVariablesFileBytes) return std::nullopt;
-    std::optional<std::string> text = ReadWholeFile(path);
+    Result<std::string> text = ReadWholeFile(path);
     if (!text) return std::nullopt;
     std::erase_if(*text, [](char c) { return c == '\r' || c == '\n'; });
-    return text;
+    return std::move(text).value();
 }
 
 }  // namespace

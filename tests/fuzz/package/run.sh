@@ -9,12 +9,12 @@ mkdir -p "$out/corpus"
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -I"$root/src" \
   "$root/tests/fuzz/package/package_fuzz.cpp" \
   "$root"/src/startup/{package_directory,settings_record,scrambler}.cpp \
-  "$root"/src/base/{number_value,text,paths}.cpp "$root"/src/platform/{files_posix,files_common}.cpp \
+  "$root"/src/base/{number_value,text,paths,result}.cpp "$root"/src/platform/{files_posix,files_common,system_error_posix}.cpp \
   -o "$out/package_fuzz"
 # Seeds: packages written by our writer through a tiny generator, built once.
 if [ ! -f "$out/corpus/seed1" ]; then
   clang++ -std=c++20 -O1 -I"$root/src" -x c++ - "$root"/src/startup/{package_writer,package_directory,settings_record,scrambler}.cpp \
-    "$root"/src/base/{number_value,text,paths}.cpp "$root"/src/platform/{files_posix,files_common}.cpp -o "$out/seed_writer" <<'CPP'
+    "$root"/src/base/{number_value,text,paths,result}.cpp "$root"/src/platform/{files_posix,files_common,system_error_posix}.cpp -o "$out/seed_writer" <<'CPP'
 #include <fstream>
 #include "startup/package_writer.h"
 int main(int, char** argv) {

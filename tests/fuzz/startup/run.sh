@@ -8,8 +8,9 @@ root=$(cd "$(dirname "$0")/../../.." && pwd)
 seconds=${1:-60}
 out=$root/build/fuzz/startup
 mkdir -p "$out/project" "$out/header"
-common="$root/src/base/number_value.cpp $root/src/base/text.cpp $root/src/base/paths.cpp
-        $root/src/platform/files_posix.cpp $root/src/platform/files_common.cpp $root/src/startup/scrambler.cpp"
+common="$root/src/base/number_value.cpp $root/src/base/text.cpp $root/src/base/paths.cpp $root/src/base/result.cpp
+        $root/src/platform/files_posix.cpp $root/src/platform/files_common.cpp $root/src/platform/system_error_posix.cpp
+        $root/src/startup/scrambler.cpp"
 project_sources="$root/src/startup/project_file.cpp $root/src/startup/references.cpp"
 header_sources="$root/src/startup/movie_header.cpp"
 flags="-std=c++20 -O1 -g -I$root/src -I$root"

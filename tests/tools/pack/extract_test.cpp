@@ -127,6 +127,42 @@ TEST(PackExtract, DamagedCompressedEntryIsReportedAndLeavesNoFile) {
     EXPECT_EQ(ReadFile(s.File("raw/bad.bin$")), "this is no zlib stream");
 }
 
+// Folder names are taken as they are: "[" is no pattern and a final blank is part of the name.
+TEST(PackExtract, FolderNamesWithPatternCharactersAndBlanks) {
+    Scratch s;
+    const std::vector<uint8_t> package =
+        BuildPackage(Bytes("MZ"), PlayerSettings{}, {{"TXT", "a.txt", "", Bytes("a")}, {"TXT", "b.txt", "s[1]", Bytes("b")}});
+    s.Write("pkg.exe", std::string(package.begin(), package.end()));
+    for (const std::string folder : {"v[2]", "tgt2 ", "star*", "q?"}) {
+        SCOPED_TRACE(folder);
+        for (int run = 0; run < 2; ++run) {  // the second run finds the folders there already
+            CliRun r = RunTool({"extract", s.File("pkg.exe"), "-o", s.File(folder)});
+            ASSERT_EQ(r.code, 0) << r.err;
+            EXPECT_EQ(ReadFile(s.File(folder + "/a.txt")), "a");
+            EXPECT_EQ(ReadFile(s.File(folder + "/s[1]/b.txt")), "b");
+        }
+    }
+}
+
+// An entry that fails to extract leaves the file of its name that was there before untouched, and no
+// temporary file; a good entry replaces its older file.
+TEST(PackExtract, FailedEntryLeavesAnExistingFileAsItWas) {
+    Scratch s;
+    const std::vector<uint8_t> package = BuildPackage(
+        Bytes("MZ"), PlayerSettings{},
+        {{"BIN$", "keep.bin$", "", Bytes("this is no zlib stream")}, {"TXT", "new.txt", "", Bytes("new")}});
+    s.Write("pkg.exe", std::string(package.begin(), package.end()));
+    s.Write("out/keep.bin", "the author's own file");
+    s.Write("out/new.txt", "older and longer text");
+
+    CliRun r = RunTool({"extract", s.File("pkg.exe"), "-o", s.File("out")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("entry 2 (keep.bin$): the compressed data is damaged"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(s.File("out/keep.bin")), "the author's own file");
+    EXPECT_EQ(ReadFile(s.File("out/new.txt")), "new");
+    EXPECT_EQ(FilesBelow(s.File("out")), (std::set<std::string>{"keep.bin", "new.txt"}));
+}
+
 TEST(PackExtract, DamagedPackagesAreRefusedWhole) {
     struct Case { const char* name; std::string bytes; std::string message; };
     Scratch s;

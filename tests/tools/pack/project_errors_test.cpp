@@ -156,5 +156,63 @@ TEST(PackBuildErrors, FailedWriteLeavesNoHalfFile) {
     EXPECT_FALSE(Exists(PartialPathFor(p.Package())));
 }
 
+// JSON the library cannot hold (a number beyond any double, a huge integer) or cannot read is the
+// tool's one error line with exit code 1, never an abort.
+TEST(PackBuildErrors, UnreadableJsonIsOneErrorLine) {
+    struct Case { const char* name; std::string json; std::string message; };
+    const Case cases[] = {
+        {"number beyond a double", Project(R"("settings": {"Reserved259": 1e400})"), "not valid JSON: number overflow"},
+        {"100,000-digit integer", Project(R"("settings": {"Reserved259": )" + std::string(100000, '9') + "}"),
+         "not valid JSON: number overflow"},
+        {"negative beyond a double", R"({"x": -1e999})", "not valid JSON: number overflow"},
+        {"cut short", R"({"stub": "player/kestrova.exe", )", "not valid JSON: parse error"},
+        {"not JSON at all", "stub = kestrova.exe\n", "not valid JSON: parse error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectFolder p;
+        CliRun r = p.Build(c.json);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err.rfind("kestrova-pack: error: the project file is ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+        EXPECT_FALSE(Exists(p.Package()));
+    }
+}
+
+// An output that is one of the build's own inputs, under any name, is refused before anything is
+// written, and the input stays as it was.
+TEST(PackBuildErrors, OutputThatIsAnInputIsRefused) {
+    struct Case { const char* name; std::string output; std::string input; std::string message; };
+    ProjectFolder p;
+    const std::string project = Project(R"("files": [{"path": "docs/readme.txt"}])");
+    p.scratch.Write("show.json", project);
+    std::filesystem::create_hard_link(p.scratch.File("intro.swf"), p.scratch.File("linked.exe"));
+    const Case cases[] = {
+        {"the stub", p.scratch.File("player/kestrova.exe"), "player/kestrova.exe", "is the player stub"},
+        {"the stub, spelt another way", p.scratch.File("docs/../player/kestrova.exe"), "player/kestrova.exe",
+         "is the player stub"},
+        {"the movie", p.scratch.File("intro.swf"), "intro.swf", "is the file of movie"},
+        {"a packed file", p.scratch.File("docs/readme.txt"), "docs/readme.txt", "is the file of files[0]"},
+        {"a helper", p.scratch.File("player/inflate.exe"), "player/inflate.exe", ""},  // not an input here: no compression
+        {"the project file", p.scratch.File("show.json"), "show.json", "is the project file"},
+        {"a hard link to the movie", p.scratch.File("linked.exe"), "intro.swf", "is the file of movie"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = ReadFile(p.scratch.File(c.input));
+        CliRun r = RunTool({"build", p.scratch.File("show.json"), "-o", c.output});
+        if (c.message.empty()) {
+            EXPECT_EQ(r.code, 0) << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find("kestrova-pack: error: the output "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(ReadFile(p.scratch.File(c.input)), before);
+        EXPECT_FALSE(Exists(PartialPathFor(c.output)));
+    }
+}
+
 }  // namespace
 }  // namespace kestrova::pack::testing
