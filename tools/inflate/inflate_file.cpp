@@ -68,7 +68,7 @@ InflateStatus InflateCompressedFile(std::string_view compressedPath) {
     InflateStatus status = Expand(in, out);
     if (!out.Close() && status == InflateStatus::Done) status = InflateStatus::CannotWrite;
     if (status == InflateStatus::Done && !RenameReplacing(partial, target)) status = InflateStatus::CannotWrite;
-    if (status != InflateStatus::Done) RemoveFile(partial);
+    if (status != InflateStatus::Done) RemoveFile(partial).IgnoreError();  // the status already says what failed
     return status;
 }
 

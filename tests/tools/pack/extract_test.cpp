@@ -133,7 +133,12 @@ TEST(PackExtract, FolderNamesWithPatternCharactersAndBlanks) {
     const std::vector<uint8_t> package =
         BuildPackage(Bytes("MZ"), PlayerSettings{}, {{"TXT", "a.txt", "", Bytes("a")}, {"TXT", "b.txt", "s[1]", Bytes("b")}});
     s.Write("pkg.exe", std::string(package.begin(), package.end()));
-    for (const std::string folder : {"v[2]", "tgt2 ", "star*", "q?"}) {
+    std::vector<std::string> folders = {"v[2]", "a[b"};
+#ifndef _WIN32
+    // Windows itself drops a final blank and forbids "*" and "?"; elsewhere they are ordinary characters.
+    folders.insert(folders.end(), {"tgt2 ", "star*", "q?"});
+#endif
+    for (const std::string& folder : folders) {
         SCOPED_TRACE(folder);
         for (int run = 0; run < 2; ++run) {  // the second run finds the folders there already
             CliRun r = RunTool({"extract", s.File("pkg.exe"), "-o", s.File(folder)});
