@@ -39,7 +39,7 @@ void CPlayer::SetWindowIcon() {
     const std::string iconPath = m_state.TempDir + "\\" + FileBaseName(m_state.ExePath) + ".ico";
     if (!SaveExeIcon(m_state.ExePath, iconPath)) Trace("window", "no icon in the executable");
     if (!m_form->SetIconFromFile(iconPath)) Trace("window", "window icon not loaded");
-    RemoveFile(iconPath);
+    RemoveFile(iconPath).IgnoreError();  // a left-over icon goes with the working folder
 }
 
 void CPlayer::Create() {

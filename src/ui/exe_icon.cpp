@@ -110,12 +110,12 @@ std::optional<std::vector<uint8_t>> IconFileFromImage(const ImageReader& read) {
 bool SaveExeIcon(std::string_view exePath, std::string_view iconPath) {
     InputFile exe;
     if (!exe.Open(exePath)) return false;
-    auto ico = IconFileFromImage([&](uint64_t offset, std::span<uint8_t> buffer) { return exe.ReadAt(offset, buffer); });
+    auto ico = IconFileFromImage([&](uint64_t offset, std::span<uint8_t> buffer) { return exe.ReadAt(offset, buffer).ok(); });
     exe.Close();
     if (!ico) return false;
     OutputFile out;
     if (!out.Create(iconPath) || !out.Write(*ico)) return false;
-    return out.Close();
+    return out.Close().ok();
 }
 
 }  // namespace kestrova
