@@ -140,9 +140,9 @@ bool MovieControl::SetMovieBytes(std::string_view name, std::span<const uint8_t>
     return Open(std::string(name), swf::SwfMovie::FromBytes(bytes), std::string(name));
 }
 
-bool MovieControl::Open(const std::string& name, swf::Result<swf::SwfMovie> movie, std::string url) {
+bool MovieControl::Open(const std::string& name, Result<swf::SwfMovie> movie, std::string url) {
     if (!movie) {
-        m_loadError = name + ": " + swf::ErrorCodeName(movie.error().code) + " (" + movie.error().where + ")";
+        m_loadError = name + ": " + movie.error().message();
         return false;
     }
     m_loadError.clear();

@@ -101,7 +101,7 @@ private:
     friend class Engine;
     void Unload();
     void FreeRetired();
-    bool Open(const std::string& name, swf::Result<swf::SwfMovie> movie, std::string url);
+    bool Open(const std::string& name, Result<swf::SwfMovie> movie, std::string url);
     void Diagnostic(const std::string& text);
 
     std::unique_ptr<Engine> m_engine;

@@ -44,11 +44,11 @@ bool IsButtonTag(uint16_t code) {
     return code == uint16_t(TagCode::DefineButton) || code == uint16_t(TagCode::DefineButton2);
 }
 
-::kestrova::Result<Button> ReadButton(uint16_t tagCode, std::span<const uint8_t> body) {
+Result<Button> ReadButton(uint16_t tagCode, std::span<const uint8_t> body) {
     Button button;
     ByteReader in(body);
     const bool second = tagCode == uint16_t(TagCode::DefineButton2);
-    if (!in.U16(button.id)) return ::kestrova::Fail("button: id missing", ::kestrova::ErrorCode::Truncated);
+    if (!in.U16(button.id)) return Fail("button: id missing", ErrorCode::Truncated);
     if (second) {
         uint8_t flags = 0;
         uint16_t actionOffset = 0;

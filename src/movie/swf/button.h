@@ -29,7 +29,7 @@ struct Button {
 
 // Reads the records of a DefineButton or DefineButton2 body. Records after a damaged one are
 // dropped (the ones before it are kept); a body without a readable id is an error.
-::kestrova::Result<Button> ReadButton(uint16_t tagCode, std::span<const uint8_t> body);
+Result<Button> ReadButton(uint16_t tagCode, std::span<const uint8_t> body);
 bool IsButtonTag(uint16_t tagCode);
 
 // Skips a filter list (its count byte included); false when it runs past the bytes.

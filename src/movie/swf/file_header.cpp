@@ -8,24 +8,24 @@ bool LooksLikeSwf(std::span<const uint8_t> bytes) {
 }
 
 Result<FilePrefix> ReadFilePrefix(std::span<const uint8_t> bytes) {
-    if (bytes.size() < 3) return Error{ErrorCode::Truncated, "signature"};
-    if (!LooksLikeSwf(bytes)) return Error{ErrorCode::BadSignature, "signature"};
-    if (bytes[0] == 'Z') return Error{ErrorCode::Unsupported, "LZMA-compressed movie (ZWS)"};
+    if (bytes.size() < 3) return Fail("truncated (signature)", ErrorCode::Truncated);
+    if (!LooksLikeSwf(bytes)) return Fail("not a SWF movie (signature)", ErrorCode::BadSignature);
+    if (bytes[0] == 'Z') return Fail("unsupported (LZMA-compressed movie (ZWS))", ErrorCode::Unsupported);
     FilePrefix prefix;
     prefix.compression = bytes[0] == 'C' ? Compression::Zlib : Compression::None;
     ByteReader in(bytes.subspan(3));
-    if (!in.U8(prefix.version) || !in.U32(prefix.fileLength)) return Error{ErrorCode::Truncated, "header"};
+    if (!in.U8(prefix.version) || !in.U32(prefix.fileLength)) return Fail("truncated (header)", ErrorCode::Truncated);
     return prefix;
 }
 
 Result<FileHeader> ReadFileHeader(std::span<const uint8_t> uncompressedFile) {
-    auto prefix = ReadFilePrefix(uncompressedFile);
-    if (!prefix) return prefix.error();
     FileHeader header;
-    header.prefix = prefix.value();
+    TRY_ASSIGN(header.prefix, ReadFilePrefix(uncompressedFile));
     ByteReader in(uncompressedFile.subspan(8));
-    if (!ReadRect(in, header.frame)) return Error{ErrorCode::Truncated, "frame rectangle"};
-    if (!in.U16(header.frameRate) || !in.U16(header.frameCount)) return Error{ErrorCode::Truncated, "frame rate and count"};
+    if (!ReadRect(in, header.frame)) return Fail("truncated (frame rectangle)", ErrorCode::Truncated);
+    if (!in.U16(header.frameRate) || !in.U16(header.frameCount)) {
+        return Fail("truncated (frame rate and count)", ErrorCode::Truncated);
+    }
     header.headerLength = uncompressedFile.size() - in.Remaining();
     return header;
 }

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "base/result.h"
 #include "movie/swf/records.h"
-#include "movie/swf/result.h"
 
 namespace kestrova::swf {
 

@@ -7,13 +7,9 @@
 
 namespace kestrova::swf {
 
-using ::kestrova::ErrorCode;
-using ::kestrova::Fail;
-using ::kestrova::Status;
-
 namespace {
 
-::kestrova::Error Truncated(const char* what) {
+Error Truncated(const char* what) {
     return Fail(std::string("morph shape: ") + what + " ends early", ErrorCode::Truncated);
 }
 
@@ -137,7 +133,7 @@ bool IsMorphShapeTag(uint16_t code) {
     return code == uint16_t(TagCode::DefineMorphShape) || code == uint16_t(TagCode::DefineMorphShape2);
 }
 
-::kestrova::Result<MorphShape> ReadMorphShape(uint16_t tagCode, std::span<const uint8_t> body) {
+Result<MorphShape> ReadMorphShape(uint16_t tagCode, std::span<const uint8_t> body) {
     MorphShape morph;
     const bool second = tagCode == uint16_t(TagCode::DefineMorphShape2);
     ByteReader in(body);

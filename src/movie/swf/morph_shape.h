@@ -20,7 +20,7 @@ struct MorphShape {
 };
 
 bool IsMorphShapeTag(uint16_t tagCode);
-::kestrova::Result<MorphShape> ReadMorphShape(uint16_t tagCode, std::span<const uint8_t> body);
+Result<MorphShape> ReadMorphShape(uint16_t tagCode, std::span<const uint8_t> body);
 
 // The shape at `ratio` (0 the start, 65535 the end). When the end edges do not pair with the start
 // edges, the start edges stand for every ratio.

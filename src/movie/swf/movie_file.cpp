@@ -8,29 +8,26 @@
 namespace kestrova::swf {
 
 Result<SwfMovie> SwfMovie::FromBytes(std::span<const uint8_t> fileBytes, size_t maxTags) {
-    auto prefix = ReadFilePrefix(fileBytes);
-    if (!prefix) return prefix.error();
-    if (fileBytes.size() < 8) return Error{ErrorCode::Truncated, "header"};
+    TRY_ASSIGN(const FilePrefix prefix, ReadFilePrefix(fileBytes));
+    if (fileBytes.size() < 8) return Fail("truncated (header)", ErrorCode::Truncated);
     SwfMovie movie;
     bool complete = true;
-    if (prefix->compression == Compression::Zlib) {
+    if (prefix.compression == Compression::Zlib) {
         // The declared length bounds the output; a header that claims more than the hard limit is
         // still read up to the limit.
-        size_t limit = std::min<size_t>(std::max<uint32_t>(prefix->fileLength, 8), kMaxMovieBytes);
+        size_t limit = std::min<size_t>(std::max<uint32_t>(prefix.fileLength, 8), kMaxMovieBytes);
         movie.m_image.assign(fileBytes.begin(), fileBytes.begin() + 8);
         if (!InflateInto(fileBytes.subspan(8), limit, movie.m_image, complete)) {
-            return Error{ErrorCode::BadCompression, "compressed body"};
+            return Fail("damaged compressed body (compressed body)", ErrorCode::BadCompression);
         }
         // The image now reads as an uncompressed movie; offsets and the signature agree with it.
         movie.m_image[0] = 'F';
     } else {
-        if (fileBytes.size() > kMaxMovieBytes) return Error{ErrorCode::TooLarge, "movie", kMaxMovieBytes};
+        if (fileBytes.size() > kMaxMovieBytes) return Fail("too large (movie)", ErrorCode::TooLarge);
         movie.m_image.assign(fileBytes.begin(), fileBytes.end());
     }
-    auto header = ReadFileHeader(movie.m_image);
-    if (!header) return header.error();
-    movie.m_header = header.value();
-    movie.m_header.prefix.compression = prefix->compression;
+    TRY_ASSIGN(movie.m_header, ReadFileHeader(movie.m_image));
+    movie.m_header.prefix.compression = prefix.compression;
 
     TagContext context;
     context.version = movie.m_header.Version();
@@ -47,15 +44,15 @@ Result<SwfMovie> SwfMovie::FromBytes(std::span<const uint8_t> fileBytes, size_t 
 
 Result<SwfMovie> SwfMovie::FromFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    if (!file) return Error{ErrorCode::Io, "open"};
+    if (!file) return Fail("cannot read file (open)", ErrorCode::Io);
     file.seekg(0, std::ios::end);
     std::streamoff size = file.tellg();
-    if (size < 0) return Error{ErrorCode::Io, "size"};
+    if (size < 0) return Fail("cannot read file (size)", ErrorCode::Io);
     // A compressed file larger than the hard limit cannot be a movie we would play either.
-    if (static_cast<uint64_t>(size) > kMaxMovieBytes) return Error{ErrorCode::TooLarge, "file", kMaxMovieBytes};
+    if (static_cast<uint64_t>(size) > kMaxMovieBytes) return Fail("too large (file)", ErrorCode::TooLarge);
     file.seekg(0, std::ios::beg);
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (size > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), size)) return Error{ErrorCode::Io, "read"};
+    if (size > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), size)) return Fail("cannot read file (read)", ErrorCode::Io);
     return FromBytes(bytes);
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "movie/swf/file_header.h"
-#include "movie/swf/result.h"
 #include "movie/swf/tags.h"
 
 namespace kestrova::swf {

@@ -4,8 +4,6 @@ namespace kestrova::swf {
 
 namespace {
 
-Error Short(const char* where, uint16_t code) { return Error{ErrorCode::Truncated, where, code}; }
-
 // The size in bytes of one filter after its id byte, or 0 for an id we do not know.
 size_t FilterSize(uint8_t id, ByteReader peek) {
     switch (id) {
@@ -60,42 +58,42 @@ Result<PlaceObjectTag> ReadPlaceFields(ByteReader& in, PlaceObjectTag& tag, uint
     bool hasRatio = flags & 0x10, hasColor = flags & 0x08, hasMatrix = flags & 0x04, hasCharacter = flags & 0x02;
     if (hasCharacter) {
         uint16_t id = 0;
-        if (!in.U16(id)) return Short("PlaceObject character id", code);
+        if (!in.U16(id)) return TagTruncated("PlaceObject character id", code);
         tag.characterId = id;
     }
     if (hasMatrix) {
         Matrix m;
-        if (!ReadMatrix(in, m)) return Short("PlaceObject matrix", code);
+        if (!ReadMatrix(in, m)) return TagTruncated("PlaceObject matrix", code);
         tag.matrix = m;
     }
     if (hasColor) {
         ColorTransform c;
-        if (!ReadColorTransformWithAlpha(in, c)) return Short("PlaceObject color transform", code);
+        if (!ReadColorTransformWithAlpha(in, c)) return TagTruncated("PlaceObject color transform", code);
         tag.colorTransform = c;
     }
     if (hasRatio) {
         uint16_t ratio = 0;
-        if (!in.U16(ratio)) return Short("PlaceObject ratio", code);
+        if (!in.U16(ratio)) return TagTruncated("PlaceObject ratio", code);
         tag.ratio = ratio;
     }
     if (hasName) {
         std::string name;
-        if (!ReadString(in, name)) return Short("PlaceObject name", code);
+        if (!ReadString(in, name)) return TagTruncated("PlaceObject name", code);
         tag.name = std::move(name);
     }
     if (hasClipDepth) {
         uint16_t clipDepth = 0;
-        if (!in.U16(clipDepth)) return Short("PlaceObject clip depth", code);
+        if (!in.U16(clipDepth)) return TagTruncated("PlaceObject clip depth", code);
         tag.clipDepth = clipDepth;
     }
     if (tag.extras) {
         PlaceObjectExtras& extras = *tag.extras;
         if (flags3 & 0x01) {
-            if (!TakeFilterList(in, extras.filters)) return Short("PlaceObject3 filters", code);
+            if (!TakeFilterList(in, extras.filters)) return TagTruncated("PlaceObject3 filters", code);
         }
         uint8_t byte = 0;
         if (flags3 & 0x02) {
-            if (!in.U8(byte)) return Short("PlaceObject3 blend mode", code);
+            if (!in.U8(byte)) return TagTruncated("PlaceObject3 blend mode", code);
             extras.blendMode = byte;
         }
         if (flags3 & 0x04) {
@@ -103,19 +101,18 @@ Result<PlaceObjectTag> ReadPlaceFields(ByteReader& in, PlaceObjectTag& tag, uint
             extras.cacheAsBitmap = in.U8(byte) ? byte : uint8_t{1};
         }
         if (flags3 & 0x20) {
-            if (!in.U8(byte)) return Short("PlaceObject3 visible", code);
+            if (!in.U8(byte)) return TagTruncated("PlaceObject3 visible", code);
             extras.visible = byte;
         }
         if (flags3 & 0x40) {
             Rgba color;
-            if (!ReadRgba(in, color)) return Short("PlaceObject3 background", code);
+            if (!ReadRgba(in, color)) return TagTruncated("PlaceObject3 background", code);
             extras.backgroundColor = color;
         }
     }
     if (hasClipActions) {
-        auto actions = DecodeClipActions(in, version);
-        if (!actions) return actions.error();
-        tag.clipActions = std::make_unique<ClipActions>(std::move(actions.value()));
+        TRY_ASSIGN(ClipActions actions, DecodeClipActions(in, version));
+        tag.clipActions = std::make_unique<ClipActions>(std::move(actions));
     }
     return std::move(tag);
 }
@@ -127,19 +124,19 @@ Result<ClipActions> DecodeClipActions(ByteReader& in, uint8_t version) {
     const uint8_t* start = in.Position();
     size_t before = in.Remaining();
     uint16_t reserved = 0;
-    if (!in.U16(reserved) || !ReadEventFlags(in, version, result.allEvents)) return Short("clip actions header", 0);
+    if (!in.U16(reserved) || !ReadEventFlags(in, version, result.allEvents)) return TagTruncated("clip actions header", 0);
     while (true) {
         if (in.AtEnd()) break;  // tolerated: a list that ends without its zero end flag
         const uint8_t* recordStart = in.Position();
         ClipActionRecord record;
-        if (!ReadEventFlags(in, version, record.events)) return Short("clip action flags", 0);
+        if (!ReadEventFlags(in, version, record.events)) return TagTruncated("clip action flags", 0);
         if (record.events == 0) break;
         uint32_t size = 0;
-        if (!in.U32(size)) return Short("clip action size", 0);
+        if (!in.U32(size)) return TagTruncated("clip action size", 0);
         auto body = in.Take(size);
-        if (!body) return Short("clip action record", 0);
+        if (!body) return TagTruncated("clip action record", 0);
         if (record.events & ClipEvent::KeyPress) {
-            if (!body->U8(record.keyCode)) return Short("clip action key code", 0);
+            if (!body->U8(record.keyCode)) return TagTruncated("clip action key code", 0);
         }
         record.actions = body->Rest();
         record.raw = Bytes(recordStart, static_cast<size_t>(in.Position() - recordStart));
@@ -155,7 +152,7 @@ Result<PlaceObjectTag> DecodePlaceObject(Bytes body) {
     tag.version = 1;
     uint16_t id = 0;
     Matrix m;
-    if (!in.U16(id) || !in.U16(tag.depth) || !ReadMatrix(in, m)) return Short("PlaceObject", 4);
+    if (!in.U16(id) || !in.U16(tag.depth) || !ReadMatrix(in, m)) return TagTruncated("PlaceObject", 4);
     tag.characterId = id;
     tag.matrix = m;
     if (!in.AtEnd()) {
@@ -170,7 +167,7 @@ Result<PlaceObjectTag> DecodePlaceObject2(Bytes body, uint8_t version) {
     PlaceObjectTag tag;
     tag.version = 2;
     uint8_t flags = 0;
-    if (!in.U8(flags) || !in.U16(tag.depth)) return Short("PlaceObject2 header", 26);
+    if (!in.U8(flags) || !in.U16(tag.depth)) return TagTruncated("PlaceObject2 header", 26);
     tag.move = flags & 0x01;
     return ReadPlaceFields(in, tag, flags, 0, version, 26);
 }
@@ -180,13 +177,13 @@ Result<PlaceObjectTag> DecodePlaceObject3(Bytes body, uint8_t version) {
     PlaceObjectTag tag;
     tag.version = 3;
     uint8_t flags = 0, flags3 = 0;
-    if (!in.U8(flags) || !in.U8(flags3) || !in.U16(tag.depth)) return Short("PlaceObject3 header", 70);
+    if (!in.U8(flags) || !in.U8(flags3) || !in.U16(tag.depth)) return TagTruncated("PlaceObject3 header", 70);
     tag.move = flags & 0x01;
     tag.extras = std::make_unique<PlaceObjectExtras>();
     bool hasClassName = flags3 & 0x08, hasImage = flags3 & 0x10, hasCharacter = flags & 0x02;
     if (hasClassName || (hasImage && hasCharacter)) {
         std::string className;
-        if (!ReadString(in, className)) return Short("PlaceObject3 class name", 70);
+        if (!ReadString(in, className)) return TagTruncated("PlaceObject3 class name", 70);
         tag.extras->className = std::move(className);
     }
     return ReadPlaceFields(in, tag, flags, flags3, version, 70);

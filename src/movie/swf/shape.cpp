@@ -6,13 +6,9 @@
 
 namespace kestrova::swf {
 
-using ::kestrova::ErrorCode;
-using ::kestrova::Fail;
-using ::kestrova::Status;
-
 namespace {
 
-::kestrova::Error Truncated(const char* where) { return Fail(std::string("shape: ") + where + " ends early", ErrorCode::Truncated); }
+Error Truncated(const char* where) { return Fail(std::string("shape: ") + where + " ends early", ErrorCode::Truncated); }
 
 bool ReadColor(ByteReader& in, int shapeVersion, Rgba& out) {
     return shapeVersion >= 3 ? ReadRgba(in, out) : ReadRgb(in, out);
@@ -255,7 +251,7 @@ Status ReadGlyphShape(ByteReader& in, Shape& shape) {
     return ReadEdges(in, shape.version, false, shape);
 }
 
-::kestrova::Result<Shape> ReadShape(uint16_t tagCode, std::span<const uint8_t> body) {
+Result<Shape> ReadShape(uint16_t tagCode, std::span<const uint8_t> body) {
     Shape shape;
     shape.version = static_cast<uint8_t>(ShapeVersion(tagCode));
     if (shape.version == 0) return Fail("shape: not a shape tag", ErrorCode::BadValue);

@@ -100,18 +100,18 @@ int ShapeVersion(uint16_t tagCode);
 
 // Reads a DefineShape, DefineShape2, DefineShape3 or DefineShape4 body (the id included). A body
 // that ends early or holds impossible counts gives an error naming the field.
-::kestrova::Result<Shape> ReadShape(uint16_t tagCode, std::span<const uint8_t> body);
+Result<Shape> ReadShape(uint16_t tagCode, std::span<const uint8_t> body);
 
 // Fill and line style arrays and the edge records that follow them (SHAPEWITHSTYLE).
-::kestrova::Status ReadShapeWithStyle(ByteReader& in, Shape& shape);
+Status ReadShapeWithStyle(ByteReader& in, Shape& shape);
 // Edge records only, with one implicit solid fill as style 1 (glyphs of fonts: SHAPE).
-::kestrova::Status ReadGlyphShape(ByteReader& in, Shape& shape);
+Status ReadGlyphShape(ByteReader& in, Shape& shape);
 
 // Edge records over the styles the shape already holds (the start edges of a morph shape);
 // with no styles, the edges alone (its end edges).
-::kestrova::Status ReadShapeRecords(ByteReader& in, Shape& shape);
+Status ReadShapeRecords(ByteReader& in, Shape& shape);
 
-::kestrova::Status ReadFillStyle(ByteReader& in, int shapeVersion, FillStyle& out);
-::kestrova::Status ReadGradient(ByteReader& in, int shapeVersion, bool focal, Gradient& out);
+Status ReadFillStyle(ByteReader& in, int shapeVersion, FillStyle& out);
+Status ReadGradient(ByteReader& in, int shapeVersion, bool focal, Gradient& out);
 
 }  // namespace kestrova::swf

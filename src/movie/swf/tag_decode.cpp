@@ -5,14 +5,19 @@
 
 namespace kestrova::swf {
 
+Error TagTruncated(const char* where, uint16_t code) {
+    std::string text = std::string(where) + ": truncated";
+    if (code != 0) text += " (tag " + std::to_string(code) + ")";
+    return Fail(std::move(text), ErrorCode::Truncated);
+}
+
 namespace {
 
-Error Short(const char* where, uint16_t code) { return Error{ErrorCode::Truncated, where, code}; }
 
 Result<TagBody> DecodeSprite(Bytes body, const TagContext& context) {
     ByteReader in(body);
     DefineSpriteTag sprite;
-    if (!in.U16(sprite.id) || !in.U16(sprite.frameCount)) return Short("DefineSprite header", 39);
+    if (!in.U16(sprite.id) || !in.U16(sprite.frameCount)) return TagTruncated("DefineSprite header", 39);
     TagContext inner = context;
     inner.insideSprite = true;
     auto stream = ReadTagStream(in, inner);
@@ -24,13 +29,13 @@ Result<TagBody> DecodeSprite(Bytes body, const TagContext& context) {
 Result<TagBody> DecodeExportAssets(Bytes body) {
     ByteReader in(body);
     uint16_t count = 0;
-    if (!in.U16(count)) return Short("ExportAssets count", 56);
+    if (!in.U16(count)) return TagTruncated("ExportAssets count", 56);
     ExportAssetsTag tag;
     // Each entry takes at least three bytes (id and an empty name), so the count alone never sizes.
     tag.assets.reserve(std::min<size_t>(count, in.Remaining() / 3));
     for (uint16_t i = 0; i < count; ++i) {
         std::pair<uint16_t, std::string> entry;
-        if (!in.U16(entry.first) || !ReadString(in, entry.second)) return Short("ExportAssets entry", 56);
+        if (!in.U16(entry.first) || !ReadString(in, entry.second)) return TagTruncated("ExportAssets entry", 56);
         tag.assets.push_back(std::move(entry));
     }
     return TagBody{std::move(tag)};
@@ -45,12 +50,12 @@ Result<TagBody> DecodeTag(uint16_t code, Bytes body, const TagContext& context) 
     case TagCode::ShowFrame: return TagBody{ShowFrameTag{}};
     case TagCode::SetBackgroundColor: {
         SetBackgroundColorTag tag;
-        if (!ReadRgb(in, tag.color)) return Short("SetBackgroundColor", code);
+        if (!ReadRgb(in, tag.color)) return TagTruncated("SetBackgroundColor", code);
         return TagBody{tag};
     }
     case TagCode::FrameLabel: {
         FrameLabelTag tag;
-        if (!ReadString(in, tag.name)) return Short("FrameLabel name", code);
+        if (!ReadString(in, tag.name)) return TagTruncated("FrameLabel name", code);
         uint8_t anchor = 0;
         tag.anchor = in.U8(anchor) && anchor == 1;  // the anchor byte exists from version 6 on
         return TagBody{std::move(tag)};
@@ -58,35 +63,32 @@ Result<TagBody> DecodeTag(uint16_t code, Bytes body, const TagContext& context) 
     case TagCode::DoAction: return TagBody{DoActionTag{body}};
     case TagCode::DoInitAction: {
         DoInitActionTag tag;
-        if (!in.U16(tag.spriteId)) return Short("DoInitAction sprite id", code);
+        if (!in.U16(tag.spriteId)) return TagTruncated("DoInitAction sprite id", code);
         tag.actions = in.TakeRest();
         return TagBody{tag};
     }
     case TagCode::PlaceObject: {
-        auto r = DecodePlaceObject(body);
-        if (!r) return r.error();
-        return TagBody{std::move(r.value())};
+        TRY_ASSIGN(PlaceObjectTag tag, DecodePlaceObject(body));
+        return TagBody{std::move(tag)};
     }
     case TagCode::PlaceObject2: {
-        auto r = DecodePlaceObject2(body, context.version);
-        if (!r) return r.error();
-        return TagBody{std::move(r.value())};
+        TRY_ASSIGN(PlaceObjectTag tag, DecodePlaceObject2(body, context.version));
+        return TagBody{std::move(tag)};
     }
     case TagCode::PlaceObject3: {
-        auto r = DecodePlaceObject3(body, context.version);
-        if (!r) return r.error();
-        return TagBody{std::move(r.value())};
+        TRY_ASSIGN(PlaceObjectTag tag, DecodePlaceObject3(body, context.version));
+        return TagBody{std::move(tag)};
     }
     case TagCode::RemoveObject: {
         RemoveObjectTag tag;
         uint16_t id = 0;
-        if (!in.U16(id) || !in.U16(tag.depth)) return Short("RemoveObject", code);
+        if (!in.U16(id) || !in.U16(tag.depth)) return TagTruncated("RemoveObject", code);
         tag.characterId = id;
         return TagBody{tag};
     }
     case TagCode::RemoveObject2: {
         RemoveObjectTag tag;
-        if (!in.U16(tag.depth)) return Short("RemoveObject2", code);
+        if (!in.U16(tag.depth)) return TagTruncated("RemoveObject2", code);
         return TagBody{tag};
     }
     case TagCode::DefineSprite:
@@ -96,15 +98,15 @@ Result<TagBody> DecodeTag(uint16_t code, Bytes body, const TagContext& context) 
     case TagCode::EnableDebugger:
     case TagCode::EnableDebugger2: {
         EnableDebuggerTag tag;
-        if (code == static_cast<uint16_t>(TagCode::EnableDebugger2) && !in.Skip(2)) return Short("EnableDebugger2", code);
+        if (code == static_cast<uint16_t>(TagCode::EnableDebugger2) && !in.Skip(2)) return TagTruncated("EnableDebugger2", code);
         // An empty body means no password.
-        if (!in.AtEnd() && !ReadString(in, tag.passwordHash)) return Short("EnableDebugger password", code);
+        if (!in.AtEnd() && !ReadString(in, tag.passwordHash)) return TagTruncated("EnableDebugger password", code);
         return TagBody{std::move(tag)};
     }
     case TagCode::ExportAssets: return DecodeExportAssets(body);
     case TagCode::FileAttributes: {
         FileAttributesTag tag;
-        if (!in.U32(tag.flags)) return Short("FileAttributes", code);
+        if (!in.U32(tag.flags)) return TagTruncated("FileAttributes", code);
         return TagBody{tag};
     }
     case TagCode::Metadata: {
@@ -117,14 +119,14 @@ Result<TagBody> DecodeTag(uint16_t code, Bytes body, const TagContext& context) 
     }
     case TagCode::ScriptLimits: {
         ScriptLimitsTag tag;
-        if (!in.U16(tag.maxRecursionDepth) || !in.U16(tag.scriptTimeoutSeconds)) return Short("ScriptLimits", code);
+        if (!in.U16(tag.maxRecursionDepth) || !in.U16(tag.scriptTimeoutSeconds)) return TagTruncated("ScriptLimits", code);
         return TagBody{tag};
     }
     default: break;
     }
     if (DefinesCharacter(code)) {
         CharacterTag tag;
-        if (!in.U16(tag.id)) return Short("character id", code);
+        if (!in.U16(tag.id)) return TagTruncated("character id", code);
         tag.body = body;
         return TagBody{tag};
     }

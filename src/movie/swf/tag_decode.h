@@ -2,7 +2,7 @@
 // Turning one tag's body into its decoded form. Every decoder reads only its own body: a body
 // that is too short or holds nonsense gives an Error, and the caller keeps the tag raw.
 
-#include "movie/swf/result.h"
+#include "base/result.h"
 #include "movie/swf/tags.h"
 
 namespace kestrova::swf {
@@ -20,6 +20,9 @@ struct TagContext {
     // reaches it ends there as truncated.
     size_t* tagBudget = nullptr;
 };
+
+// A body that ended inside `where` ("PlaceObject matrix"); `code` is the tag's, 0 when not one tag's.
+Error TagTruncated(const char* where, uint16_t code);
 
 Result<TagBody> DecodeTag(uint16_t code, Bytes body, const TagContext& context);
 

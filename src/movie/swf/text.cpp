@@ -4,12 +4,9 @@
 
 namespace kestrova::swf {
 
-using ::kestrova::ErrorCode;
-using ::kestrova::Fail;
-
 namespace {
 
-::kestrova::Error Truncated(const char* what) {
+Error Truncated(const char* what) {
     return Fail(std::string("text: ") + what + " ends early", ErrorCode::Truncated);
 }
 
@@ -23,7 +20,7 @@ bool ReadCode(ByteReader& in, bool wide, uint16_t& out) {
 }
 
 // Glyph outlines, each at its offset from `table` (where the offset table starts).
-::kestrova::Status ReadGlyphShapes(std::span<const uint8_t> table, const std::vector<uint32_t>& offsets, size_t shapesEnd,
+Status ReadGlyphShapes(std::span<const uint8_t> table, const std::vector<uint32_t>& offsets, size_t shapesEnd,
                        std::vector<Glyph>& out) {
     out.resize(offsets.size());
     for (size_t i = 0; i < offsets.size(); ++i) {
@@ -37,7 +34,7 @@ bool ReadCode(ByteReader& in, bool wide, uint16_t& out) {
     return {};
 }
 
-::kestrova::Result<Font> ReadFont1(ByteReader& in, Font font) {
+Result<Font> ReadFont1(ByteReader& in, Font font) {
     std::span<const uint8_t> table = in.Rest();
     uint16_t first = 0;
     if (in.Remaining() == 0) return font;  // a font of no glyphs (device text)
@@ -54,7 +51,7 @@ bool ReadCode(ByteReader& in, bool wide, uint16_t& out) {
     return font;
 }
 
-::kestrova::Result<Font> ReadFont23(ByteReader& in, Font font) {
+Result<Font> ReadFont23(ByteReader& in, Font font) {
     uint8_t flags = 0, language = 0, nameLength = 0;
     if (!in.U8(flags) || !in.U8(language) || !in.U8(nameLength)) return Truncated("font flags");
     font.hasLayout = flags & 0x80;
@@ -121,7 +118,7 @@ bool IsFontTag(uint16_t code) {
     return t == TagCode::DefineFont || t == TagCode::DefineFont2 || t == TagCode::DefineFont3;
 }
 
-::kestrova::Result<Font> ReadFont(uint16_t tagCode, std::span<const uint8_t> body) {
+Result<Font> ReadFont(uint16_t tagCode, std::span<const uint8_t> body) {
     Font font;
     ByteReader in(body);
     if (!in.U16(font.id)) return Truncated("font id");
@@ -139,7 +136,7 @@ uint16_t FontInfoTarget(std::span<const uint8_t> body) {
     return in.U16(id) ? id : 0;
 }
 
-::kestrova::Status ApplyFontInfo(uint16_t tagCode, std::span<const uint8_t> body, Font& font) {
+Status ApplyFontInfo(uint16_t tagCode, std::span<const uint8_t> body, Font& font) {
     ByteReader in(body);
     uint16_t id = 0;
     uint8_t nameLength = 0, flags = 0;
@@ -160,7 +157,7 @@ uint16_t FontInfoTarget(std::span<const uint8_t> body) {
     return {};
 }
 
-::kestrova::Result<StaticText> ReadStaticText(uint16_t tagCode, std::span<const uint8_t> body) {
+Result<StaticText> ReadStaticText(uint16_t tagCode, std::span<const uint8_t> body) {
     StaticText text;
     ByteReader in(body);
     uint8_t glyphBits = 0, advanceBits = 0;
@@ -206,7 +203,7 @@ uint16_t FontInfoTarget(std::span<const uint8_t> body) {
     }
 }
 
-::kestrova::Result<EditText> ReadEditText(std::span<const uint8_t> body) {
+Result<EditText> ReadEditText(std::span<const uint8_t> body) {
     EditText t;
     ByteReader in(body);
     uint8_t f1 = 0, f2 = 0;

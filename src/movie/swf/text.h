@@ -37,9 +37,9 @@ struct Font {
     std::optional<size_t> GlyphFor(uint32_t code) const;
 };
 
-::kestrova::Result<Font> ReadFont(uint16_t tagCode, std::span<const uint8_t> body);
+Result<Font> ReadFont(uint16_t tagCode, std::span<const uint8_t> body);
 // DefineFontInfo and DefineFontInfo2: the name, style and codes of a DefineFont's glyphs.
-::kestrova::Status ApplyFontInfo(uint16_t tagCode, std::span<const uint8_t> body, Font& font);
+Status ApplyFontInfo(uint16_t tagCode, std::span<const uint8_t> body, Font& font);
 // The font id a DefineFontInfo/2 body is about (0 when unreadable).
 uint16_t FontInfoTarget(std::span<const uint8_t> body);
 bool IsFontTag(uint16_t tagCode);
@@ -64,7 +64,7 @@ struct StaticText {
     std::vector<TextRecord> records;
 };
 
-::kestrova::Result<StaticText> ReadStaticText(uint16_t tagCode, std::span<const uint8_t> body);  // DefineText, DefineText2
+Result<StaticText> ReadStaticText(uint16_t tagCode, std::span<const uint8_t> body);  // DefineText, DefineText2
 
 enum class TextAlign : uint8_t { Left = 0, Right = 1, Center = 2, Justify = 3 };
 
@@ -85,6 +85,6 @@ struct EditText {
     std::string initialText;
 };
 
-::kestrova::Result<EditText> ReadEditText(std::span<const uint8_t> body);
+Result<EditText> ReadEditText(std::span<const uint8_t> body);
 
 }  // namespace kestrova::swf

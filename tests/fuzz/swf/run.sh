@@ -16,13 +16,14 @@ case "$target" in
 esac
 out="$root/build/fuzz/$target"
 mkdir -p "$out/corpus" "$out/artifacts"
-sources=()
+# The movie engine links base: its sources come along.
+sources=("$root"/src/base/*.cpp)
 for part in $parts; do
   while IFS= read -r f; do sources+=("$f"); done < <(find "$root/src/movie/$part" -name '*.cpp' ! -name '*_win32.cpp' | sort)
 done
 binary="$out/fuzz_$target"
 newest=$(ls -t "${sources[@]}" "$root/tests/fuzz/swf/$source_file" | head -1)
-if [ ! -x "$binary" ] || [ "$newest" -nt "$binary" ] || find "$root/src/movie" -name '*.h' -newer "$binary" | grep -q .; then
+if [ ! -x "$binary" ] || [ "$newest" -nt "$binary" ] || find "$root/src/movie" "$root/src/base" -name '*.h' -newer "$binary" | grep -q .; then
   echo "building $binary"
   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I"$root/src" -I"$root" "${sources[@]}" "$root/tests/fuzz/swf/$source_file" -lz -o "$binary"

@@ -17,7 +17,7 @@ TEST(SwfFixtures, HelloPlainAndStoredCompressed) {
     for (const char* name : {"hello_v6.swf", "hello_v6_stored.cws.swf"}) {
         SCOPED_TRACE(name);
         auto movie = SwfMovie::FromFile(Fixture(name));
-        ASSERT_TRUE(movie.ok()) << ErrorCodeName(movie.error().code);
+        ASSERT_TRUE(movie.ok()) << movie.error().message();
         const auto& h = movie->Header();
         EXPECT_EQ(h.Version(), 6);
         EXPECT_EQ(h.prefix.fileLength, 67u);

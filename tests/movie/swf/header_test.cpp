@@ -4,6 +4,7 @@
 #include "tools/swfwriter/swf_writer.h"
 
 using namespace kestrova::swf;
+using kestrova::ErrorCode;
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST(SwfHeader, Table) {
         auto movie = SwfMovie::FromBytes(c.bytes);
         ASSERT_EQ(movie.ok(), c.ok);
         if (!c.ok) {
-            EXPECT_EQ(movie.error().code, c.error);
+            EXPECT_EQ(movie.error().code(), c.error);
             continue;
         }
         EXPECT_EQ(movie->Version(), c.version);
@@ -117,7 +118,7 @@ TEST(SwfHeader, CompressedStreamCutShortIsTruncated) {
 TEST(SwfHeader, MissingFileIsIoError) {
     auto movie = SwfMovie::FromFile("/nonexistent/kestrova/movie.swf");
     ASSERT_FALSE(movie.ok());
-    EXPECT_EQ(movie.error().code, ErrorCode::Io);
+    EXPECT_EQ(movie.error().code(), ErrorCode::Io);
 }
 
 TEST(SwfHeader, TagCountIsCapped) {

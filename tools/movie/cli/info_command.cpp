@@ -109,8 +109,7 @@ int InfoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     }
     auto movie = swf::SwfMovie::FromFile(file);
     if (!movie) {
-        err << "kestrova-movie: " << file << ": " << swf::ErrorCodeName(movie.error().code) << " ("
-            << movie.error().where << ")\n";
+        err << "kestrova-movie: " << file << ": " << movie.error().message() << "\n";
         return kExitUnreadable;
     }
     const auto& h = movie->Header();
