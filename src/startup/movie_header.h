@@ -33,10 +33,6 @@ struct MovieHeaderFields {
 // stream is broken before 32 bytes came out.
 std::optional<MovieHeaderBody> MovieHeaderBodyOf(std::span<const uint8_t> fileStart);
 
-// Removes the first n characters ("0"/"1") of bits and returns their value, most significant first;
-// fewer characters than n give the value of those that are there. More than 31 bits wrap at 32 bits.
-int32_t TakeBits(std::string& bits, int32_t n);
-
 // Size, rate and count from the header body.
 MovieHeaderFields DecodeMovieHeader(const MovieHeaderBody& body);
 

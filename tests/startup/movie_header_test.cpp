@@ -58,22 +58,6 @@ std::vector<uint8_t> Movie(const char* signature, const std::vector<uint8_t>& bo
     return file;
 }
 
-TEST(TakeBits, RemovesAndReads) {
-    struct Case { const char* bits; int32_t n; int32_t value; const char* rest; };
-    const Case cases[] = {
-        {"10110", 3, 5, "10"}, {"10110", 0, 0, "10110"}, {"10110", -2, 0, "10110"},
-        {"101", 8, 5, ""},  // fewer characters than asked: the value of those there
-        {"", 4, 0, ""},
-        {"11111111111111111111111111111111", 32, -1, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.bits);
-        std::string bits = c.bits;
-        EXPECT_EQ(TakeBits(bits, c.n), c.value);
-        EXPECT_EQ(bits, c.rest);
-    }
-}
-
 struct MovieCase {
     const char* name;
     HeaderSpec spec;

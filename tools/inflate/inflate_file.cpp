@@ -1,54 +1,40 @@
 #include "tools/inflate/inflate_file.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <vector>
 
+#include "base/zlib_stream.h"
 #include "platform/files.h"
 
 namespace kestrova {
 namespace {
 
 constexpr size_t kInputChunk = 256 * 1024;
-constexpr size_t kOutputChunk = 512 * 1024;
 
 // Streams the whole file through zlib into out.
 InflateStatus Expand(InputFile& in, OutputFile& out) {
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) return InflateStatus::BrokenStream;
+    auto stream = ZlibStream::ForInflate();
+    if (!stream) return InflateStatus::BrokenStream;
     std::vector<uint8_t> input(kInputChunk);
-    std::vector<uint8_t> output(kOutputChunk);
     uint64_t offset = 0;
-    int rc = Z_OK;
-    InflateStatus status = InflateStatus::Done;
-    while (rc != Z_STREAM_END && status == InflateStatus::Done) {
-        if (z.avail_in == 0) {
-            const size_t n = static_cast<size_t>(std::min<uint64_t>(input.size(), in.Size() - offset));
-            if (n == 0) {
-                status = InflateStatus::BrokenStream;   // the file ends before the stream does
-                break;
-            }
-            if (!in.ReadAt(offset, {input.data(), n})) {
-                status = InflateStatus::CannotRead;
-                break;
-            }
-            offset += n;
-            z.next_in = input.data();
-            z.avail_in = static_cast<uInt>(n);
+    bool readFailed = false, writeFailed = false;
+    const ZlibSource source = [&]() -> Result<std::span<const uint8_t>> {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(input.size(), in.Size() - offset));
+        if (n > 0 && !in.ReadAt(offset, {input.data(), n})) {
+            readFailed = true;
+            return Fail("the file could not be read", ErrorCode::Io);
         }
-        z.next_out = output.data();
-        z.avail_out = static_cast<uInt>(output.size());
-        rc = inflate(&z, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
-            status = InflateStatus::BrokenStream;
-            break;
-        }
-        const size_t produced = output.size() - z.avail_out;
-        if (produced > 0 && !out.Write({output.data(), produced})) status = InflateStatus::CannotWrite;
-    }
-    inflateEnd(&z);
-    return status;
+        offset += n;
+        return std::span<const uint8_t>(input.data(), n);
+    };
+    const ZlibSink sink = [&](std::span<const uint8_t> bytes) -> Status {
+        if (out.Write(bytes)) return Success();
+        writeFailed = true;
+        return Fail("the output could not be written", ErrorCode::Io);
+    };
+    if (stream->InflateStream(source, sink)) return InflateStatus::Done;
+    if (readFailed) return InflateStatus::CannotRead;
+    return writeFailed ? InflateStatus::CannotWrite : InflateStatus::BrokenStream;
 }
 
 }  // namespace

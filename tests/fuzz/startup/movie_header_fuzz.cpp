@@ -17,7 +17,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // 31 signed bits of twips at most: the size fits in pixels; rate and count are one and two bytes.
     if (f.FrameRate < 0 || f.FrameRate > 255 || f.FrameCount < 0 || f.FrameCount > 65535) std::abort();
     if (f.Width < -107374183 || f.Width > 107374183 || f.Height < -107374183 || f.Height > 107374183) std::abort();
-    std::string bits(static_cast<size_t>(size % 40), '1');
-    if (TakeBits(bits, static_cast<int32_t>(size % 33) - 1) < -1) std::abort();
     return 0;
 }
