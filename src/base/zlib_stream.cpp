@@ -69,12 +69,6 @@ Result<bool> ZlibStream::InflateInto(std::span<const uint8_t> compressed, size_t
     return true;
 }
 
-Result<std::vector<uint8_t>> ZlibStream::InflatePrefix(std::span<const uint8_t> compressed, size_t count) {
-    std::vector<uint8_t> out;
-    TRY(InflateInto(compressed, count, out));
-    return out;
-}
-
 Status ZlibStream::InflateStream(const ZlibSource& source, const ZlibSink& sink) {
     z_stream& z = *m_z;
     std::vector<uint8_t> output(kStreamChunk);

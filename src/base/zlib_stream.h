@@ -28,13 +28,11 @@ public:
     ZlibStream& operator=(ZlibStream&&) = delete;
     ~ZlibStream();
 
-    // Appends the expansion of `compressed` to `out` until `out` holds `limit` bytes. True when that
-    // limit was reached or the stream ended, false when the input ran out first. A damaged stream
-    // fails (BadCompression); what came out before the damage stays in `out`.
+    // Appends the expansion of `compressed` to `out` until `out` holds `limit` bytes: the whole
+    // stream under a size limit, or just its first few bytes. True when that limit was reached or the
+    // stream ended, false when the input ran out first. A damaged stream fails (BadCompression); what
+    // came out before the damage stays in `out`.
     Result<bool> InflateInto(std::span<const uint8_t> compressed, size_t limit, std::vector<uint8_t>& out);
-
-    // The first (up to) `count` bytes of the expansion: fewer when the stream or the input ends first.
-    Result<std::vector<uint8_t>> InflatePrefix(std::span<const uint8_t> compressed, size_t count);
 
     // Expands a whole stream from `source` into `sink`. Fails when the source ends before the stream
     // does (Truncated) or the stream is damaged (BadCompression); the source's and sink's own

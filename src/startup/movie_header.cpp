@@ -18,24 +18,23 @@ bool HasSignature(std::span<const uint8_t> fileStart, const char (&signature)[4]
 }
 
 // Expands the zlib body of a "CWS" file until the header body is full. A stream that ends, or input
-// that runs out, leaves the rest zero (like a short plain file); a corrupt stream gives nothing.
-std::optional<MovieHeaderBody> InflateHeaderBody(std::span<const uint8_t> compressed) {
+// that runs out (`inputRanOut`), leaves the rest zero (like a short plain file); a corrupt stream
+// gives nothing.
+std::optional<MovieHeaderBody> InflateHeaderBody(std::span<const uint8_t> compressed, bool& inputRanOut) {
     auto stream = ZlibStream::ForInflate();
     if (!stream) return std::nullopt;
-    const auto prefix =
-        stream->InflatePrefix(compressed.first(std::min(compressed.size(), kMaxCompressedHeaderInput)),
-                              kMovieHeaderBodyBytes);
-    if (!prefix) return std::nullopt;
+    std::vector<uint8_t> prefix;
+    const Result<bool> full = stream->InflateInto(
+        compressed.first(std::min(compressed.size(), kMaxCompressedHeaderInput)), kMovieHeaderBodyBytes, prefix);
+    if (!full) return std::nullopt;
+    inputRanOut = !*full;
     MovieHeaderBody body{};
-    std::copy(prefix->begin(), prefix->end(), body.begin());
+    std::copy(prefix.begin(), prefix.end(), body.begin());
     return body;
 }
 
-int32_t TwipsToPixels(int64_t twips) { return CLngOr(static_cast<double>(twips) / 20.0, -1); }
-
-}  // namespace
-
-std::optional<MovieHeaderBody> MovieHeaderBodyOf(std::span<const uint8_t> fileStart) {
+std::optional<MovieHeaderBody> BodyOf(std::span<const uint8_t> fileStart, bool& inputRanOut) {
+    inputRanOut = false;
     const std::span<const uint8_t> rest =
         fileStart.size() > kMovieFixedHeaderBytes ? fileStart.subspan(kMovieFixedHeaderBytes)
                                                   : std::span<const uint8_t>();
@@ -44,8 +43,17 @@ std::optional<MovieHeaderBody> MovieHeaderBodyOf(std::span<const uint8_t> fileSt
         std::copy_n(rest.begin(), std::min(rest.size(), body.size()), body.begin());
         return body;
     }
-    if (HasSignature(fileStart, "CWS")) return InflateHeaderBody(rest);
+    if (HasSignature(fileStart, "CWS")) return InflateHeaderBody(rest, inputRanOut);
     return std::nullopt;
+}
+
+int32_t TwipsToPixels(int64_t twips) { return CLngOr(static_cast<double>(twips) / 20.0, -1); }
+
+}  // namespace
+
+std::optional<MovieHeaderBody> MovieHeaderBodyOf(std::span<const uint8_t> fileStart) {
+    bool inputRanOut = false;
+    return BodyOf(fileStart, inputRanOut);
 }
 
 MovieHeaderFields DecodeMovieHeader(const MovieHeaderBody& body) {
@@ -67,18 +75,18 @@ MovieHeaderFields ReadMovieHeader(std::string_view path) {
     if (!FileExists(path)) return {};
     InputFile file;
     if (!file.Open(path)) return {};
-    // A plain header is read as 40 bytes; a compressed one needs its body's first few hundred bytes.
-    std::vector<uint8_t> start(static_cast<size_t>(
-        std::min<uint64_t>(file.Size(), kMovieFixedHeaderBytes + kMaxCompressedHeaderInput)));
-    const size_t plain = std::min(start.size(), kMovieFixedHeaderBytes + kMovieHeaderBodyBytes);
-    if (!file.ReadAt(0, {start.data(), plain})) return {};
-    const bool compressed = plain > 0 && start[0] == 'C';
-    if (!compressed) {
-        start.resize(plain);
-    } else if (start.size() > plain && !file.ReadAt(plain, {start.data() + plain, start.size() - plain})) {
-        return {};
+    // A plain header lies within the first 40 bytes and most compressed ones expand from about as
+    // many; only a compressed body that needs more input is read again, as far as the limit.
+    const size_t reads[] = {kMovieFixedHeaderBytes + kFirstCompressedHeaderInput,
+                            kMovieFixedHeaderBytes + kMaxCompressedHeaderInput};
+    std::optional<MovieHeaderBody> body;
+    for (const size_t want : reads) {
+        std::vector<uint8_t> start(static_cast<size_t>(std::min<uint64_t>(file.Size(), want)));
+        if (!file.ReadAt(0, {start.data(), start.size()})) return {};
+        bool inputRanOut = false;
+        body = BodyOf(start, inputRanOut);
+        if (!inputRanOut || start.size() < want) break;
     }
-    std::optional<MovieHeaderBody> body = MovieHeaderBodyOf(start);
     return body ? DecodeMovieHeader(*body) : MovieHeaderFields{};
 }
 

@@ -17,6 +17,8 @@ inline constexpr size_t kMovieFixedHeaderBytes = 8;
 inline constexpr size_t kMovieHeaderBodyBytes = 32;   // the rectangle, rate and count always lie within
 // A "CWS" body gives its first 32 bytes from far less; more compressed input than this is not a movie.
 inline constexpr size_t kMaxCompressedHeaderInput = 4096;
+// How much of a "CWS" body is read first; most headers come out of it.
+inline constexpr size_t kFirstCompressedHeaderInput = 56;
 
 using MovieHeaderBody = std::array<uint8_t, kMovieHeaderBodyBytes>;
 

@@ -50,7 +50,7 @@ struct Case {
     size_t damageAt;    // byte set to a reserved block type (SIZE_MAX: none)
     size_t limit;       // output limit (SIZE_MAX: no limit)
     bool complete;      // InflateInto's answer when it does not fail
-    bool fails;         // InflateInto and InflatePrefix fail as damaged
+    bool fails;         // InflateInto fails as damaged
     bool streamOk;      // InflateStream expands the whole stream
     ErrorCode streamError;
 };
@@ -88,15 +88,6 @@ TEST(ZlibStream, InflatesWholeCutAndDamagedStreams) {
         EXPECT_TRUE(std::equal(out.begin(), out.end(), plain.begin()));
         if (c.complete) {
             EXPECT_EQ(out.size(), limit);
-        }
-
-        // The first bytes only.
-        auto prefixStream = ZlibStream::ForInflate();
-        ASSERT_TRUE(prefixStream.ok());
-        const auto prefix = prefixStream->InflatePrefix(compressed, c.limit);
-        ASSERT_EQ(prefix.ok(), !c.fails);
-        if (prefix.ok()) {
-            EXPECT_EQ(*prefix, out);
         }
 
         // Chunked source and sink: the limit does not apply, the whole stream must be there.

@@ -9,6 +9,8 @@
 #include "package_test_support.h"
 #include "test_files.h"
 
+#include <zlib.h>
+
 namespace kestrova {
 namespace {
 
@@ -144,6 +146,41 @@ TEST(MovieHeader, ShortFilesReadAsFarAsTheyGo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const MovieHeaderFields f = ReadMovieHeader(WriteMovie(folder, "s.swf", c.bytes));
+        EXPECT_EQ(f.Width, c.expected.Width);
+        EXPECT_EQ(f.Height, c.expected.Height);
+        EXPECT_EQ(f.FrameRate, c.expected.FrameRate);
+        EXPECT_EQ(f.FrameCount, c.expected.FrameCount);
+    }
+}
+
+// A zlib stream whose data follows `emptyBlocks` empty stored blocks of five bytes each, so the
+// header comes out only after that much input.
+std::vector<uint8_t> DeflatedBehindEmptyBlocks(const std::vector<uint8_t>& data, size_t emptyBlocks) {
+    std::vector<uint8_t> out = {0x78, 0x01};
+    for (size_t i = 0; i < emptyBlocks; ++i) out.insert(out.end(), {0x00, 0x00, 0x00, 0xFF, 0xFF});
+    const auto len = static_cast<uint16_t>(data.size());
+    out.insert(out.end(), {0x01, static_cast<uint8_t>(len), static_cast<uint8_t>(len >> 8),
+                           static_cast<uint8_t>(~len), static_cast<uint8_t>(~len >> 8)});
+    out.insert(out.end(), data.begin(), data.end());
+    const uLong check = adler32(adler32(0, nullptr, 0), data.data(), static_cast<uInt>(data.size()));
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(check >> shift));
+    return out;
+}
+
+TEST(MovieHeader, CompressedHeaderFarIntoTheStream) {
+    ScratchFolder folder;
+    const std::vector<uint8_t> body = HeaderBody({15, 0, 16000, 0, 12000, 0, 12, 655});
+    struct Case { const char* name; size_t emptyBlocks; MovieHeaderFields expected; };
+    const Case cases[] = {
+        {"right at the start", 0, {800, 600, 12, 655}},
+        {"behind 100 bytes", 20, {800, 600, 12, 655}},
+        {"behind 4000 bytes", 800, {800, 600, 12, 655}},
+        {"beyond the input limit: no body", 900, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MovieHeaderFields f =
+            ReadMovieHeader(WriteMovie(folder, "far.swf", Movie("CWS", DeflatedBehindEmptyBlocks(body, c.emptyBlocks))));
         EXPECT_EQ(f.Width, c.expected.Width);
         EXPECT_EQ(f.Height, c.expected.Height);
         EXPECT_EQ(f.FrameRate, c.expected.FrameRate);
