@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/windows_version.h"
+#include "platform/windows_version.h"
 
 namespace kestrova {
 

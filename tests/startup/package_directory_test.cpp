@@ -52,7 +52,9 @@ TEST(DirectoryText, EntriesAndMalformedCounts) {
         SCOPED_TRACE(c.name);
         auto entries = ParseDirectoryText(c.text);
         ASSERT_EQ(entries.has_value(), c.ok);
-        if (c.ok) EXPECT_EQ(entries->size(), c.entries);
+        if (c.ok) {
+            EXPECT_EQ(entries->size(), c.entries);
+        }
     }
     auto entries = ParseDirectoryText("DAT,253952,PLAYER.DAT,3F,SWF$,10,a.swf$,696D67,SDF,3,p.sdf,,");
     ASSERT_TRUE(entries);

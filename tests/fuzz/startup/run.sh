@@ -1,24 +1,14 @@
 #!/usr/bin/env bash
-# Builds the two start-up fuzzers (project description, movie header) with clang's libFuzzer straight
-# from the sources and runs each for $1 seconds (default 60) from small seeds. Prints libFuzzer's
-# final statistics; with COVERAGE=1 also the line coverage of the parsers over the grown corpus.
+# Runs the two start-up fuzzers (project description, movie header) for $1 seconds (default 60) each
+# from small seeds and prints libFuzzer's final statistics; with COVERAGE=1 also the line coverage of
+# the parsers over the grown corpus (the "fuzz-coverage" build). Build first: scripts/fuzz.sh.
 # New crashes land in build/fuzz/startup/ as crash-*; keep each one as a file under tests/data/startup/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../../.." && pwd)
 seconds=${1:-60}
 out=$root/build/fuzz/startup
+bin=$root/build/fuzz/bin
 mkdir -p "$out/project" "$out/header"
-common="$root/src/base/number_value.cpp $root/src/base/text.cpp $root/src/base/paths.cpp $root/src/base/result.cpp
-        $root/src/platform/files_posix.cpp $root/src/platform/files_common.cpp $root/src/platform/system_error_posix.cpp
-        $root/src/startup/scrambler.cpp"
-project_sources="$root/src/startup/project_file.cpp $root/src/startup/references.cpp"
-header_sources="$root/src/startup/movie_header.cpp"
-flags="-std=c++20 -O1 -g -I$root/src -I$root"
-
-clang++ $flags -fsanitize=fuzzer,address,undefined "$root/tests/fuzz/startup/project_fuzz.cpp" \
-  $project_sources $common -o "$out/project_fuzz"
-clang++ $flags -fsanitize=fuzzer,address,undefined "$root/tests/fuzz/startup/movie_header_fuzz.cpp" \
-  $header_sources $common -lz -o "$out/movie_header_fuzz"
 
 # Seeds: a project text as the authoring side writes it, and plain and compressed movie headers.
 if [ ! -f "$out/project/seed" ]; then
@@ -28,27 +18,25 @@ if [ ! -f "$out/project/seed" ]; then
 fi
 # Earlier finds replay first: they must pass.
 if ls "$root"/tests/data/startup/* >/dev/null 2>&1; then
-  "$out/project_fuzz" "$root"/tests/data/startup/* 2>&1 | tail -1
-  "$out/movie_header_fuzz" "$root"/tests/data/startup/* 2>&1 | tail -1
+  "$bin/project_fuzz" "$root"/tests/data/startup/* 2>&1 | tail -1
+  "$bin/movie_header_fuzz" "$root"/tests/data/startup/* 2>&1 | tail -1
 fi
 cd "$out"
 for target in project movie_header; do
   corpus=$out/${target%_*}
   [ "$target" = movie_header ] && corpus=$out/header
   echo "-- $target"
-  "$out/${target}_fuzz" "$corpus" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+  "$bin/${target}_fuzz" "$corpus" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 2>&1 | grep -E "DONE|stat::number_of_executed_units|stat::peak_rss|SUMMARY|ERROR" || true
 done
 
 if [ "${COVERAGE:-0}" = 1 ]; then
-  cov="-fprofile-instr-generate -fcoverage-mapping"
-  replay="$root/tests/fuzz/startup/replay.cpp"
-  clang++ $flags $cov "$root/tests/fuzz/startup/project_fuzz.cpp" "$replay" $project_sources $common -o "$out/project_cov"
-  clang++ $flags $cov "$root/tests/fuzz/startup/movie_header_fuzz.cpp" "$replay" $header_sources $common -lz -o "$out/header_cov"
-  LLVM_PROFILE_FILE="$out/project.profraw" "$out/project_cov" "$out/project"/* >/dev/null
-  LLVM_PROFILE_FILE="$out/header.profraw" "$out/header_cov" "$out/header"/* >/dev/null
+  cov=$root/build/fuzz-coverage/bin
+  LLVM_PROFILE_FILE="$out/project.profraw" "$cov/project_fuzz" "$out/project"/* >/dev/null
+  LLVM_PROFILE_FILE="$out/header.profraw" "$cov/movie_header_fuzz" "$out/header"/* >/dev/null
   llvm-profdata-14 merge -o "$out/project.profdata" "$out/project.profraw"
   llvm-profdata-14 merge -o "$out/header.profdata" "$out/header.profraw"
-  llvm-cov-14 report "$out/project_cov" -instr-profile="$out/project.profdata" $project_sources | tail -n +1
-  llvm-cov-14 report "$out/header_cov" -instr-profile="$out/header.profdata" $header_sources | tail -n +1
+  llvm-cov-14 report "$cov/project_fuzz" -instr-profile="$out/project.profdata" \
+    "$root/src/startup/project_file.cpp" "$root/src/startup/references.cpp"
+  llvm-cov-14 report "$cov/movie_header_fuzz" -instr-profile="$out/header.profdata" "$root/src/startup/movie_header.cpp"
 fi
