@@ -15,23 +15,26 @@ namespace kestrova {
 
 inline constexpr size_t kSettingsRecordSize = 1768;
 
+// The author's choices for the window, the screen saver, the keys, the console and the menu. The
+// fields named ReservedNNN (NNN: where they are stored in the record) carry nothing the player uses;
+// they are kept so a record reads and writes back unchanged.
 struct PlayerSettings {
-    std::string HeaderText;
+    std::string HeaderText;         // decoded at load; nothing reads it
     int32_t IsScreenSaver = 0;
     std::string ProjectName;
     std::string ProjectId;
-    int32_t Reserved259 = 0;
+    int32_t Reserved259 = 0;        // unused
     int32_t UseSubfolders = 0;
-    std::string Reserved267;
-    std::string Reserved1292;
-    std::string Reserved1303;
-    std::string Reserved1384;
-    int32_t Reserved1395 = 0;
-    std::string Reserved1399;
-    int32_t Reserved1410 = 0;
-    std::string Reserved1414;
-    int32_t Reserved1425 = 0;
-    std::string Reserved1429;
+    std::string Reserved267;        // unused; scrambled, decoded at load (512 characters)
+    std::string Reserved1292;       // unused
+    std::string Reserved1303;       // unused; scrambled, decoded at load (40 characters)
+    std::string Reserved1384;       // unused
+    int32_t Reserved1395 = 0;       // unused
+    std::string Reserved1399;       // unused
+    int32_t Reserved1410 = 0;       // unused
+    std::string Reserved1414;       // unused
+    int32_t Reserved1425 = 0;       // unused
+    std::string Reserved1429;       // unused
     std::string MovieFile;
     int32_t ScaleMode = 0;
     int32_t MovieExternal = 0;

@@ -43,7 +43,9 @@ bool RefuseDuplicateSaver(const PlayerSettings& settings, std::string_view rawCo
 // transparent, a screen saver neither drags nor shows a tray icon and stays on top.
 MenuItems PrepareMenuAndTray(PlayerSettings& settings);
 
-// Steps 1 to 6 of a start. Returns why the start is refused, or None to go on.
+// The admission part of a start: the process state, the package directory and settings, the
+// single-instance and duplicate screen saver tests, then the menu and tray overrides. Returns why the
+// start is refused, or None to go on.
 StartRefusal BeginStart(IStartSystem& system, ProcessState& state, PackageState& package, MenuItems& menu);
 
 // A refused start leaves nothing behind: the empty working folder it made is removed again.

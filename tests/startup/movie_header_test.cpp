@@ -23,7 +23,7 @@ std::string WriteMovie(const ScratchFolder& folder, const std::string& name, con
     return folder.Path() + "\\" + name;
 }
 
-struct HeaderSpec {
+struct HeaderFields {
     int32_t nbits;
     int32_t xmin, xmax, ymin, ymax;
     uint8_t rateFraction, rateWhole;
@@ -32,7 +32,7 @@ struct HeaderSpec {
 
 // The header body as an exporter lays it out: the rectangle bit field, fill bits, rate and count,
 // then a few bytes of tags so the body is longer than the 32 bytes the reader looks at.
-std::vector<uint8_t> HeaderBody(const HeaderSpec& h) {
+std::vector<uint8_t> HeaderBody(const HeaderFields& h) {
     std::vector<uint8_t> out;
     int used = 8;
     auto put = [&](uint32_t value, int n) {
@@ -62,7 +62,7 @@ std::vector<uint8_t> Movie(const char* signature, const std::vector<uint8_t>& bo
 
 struct MovieCase {
     const char* name;
-    HeaderSpec spec;
+    HeaderFields stored;
     MovieHeaderFields expected;
 };
 
@@ -81,7 +81,7 @@ TEST(MovieHeader, PlainAndCompressedGiveTheSameFields) {
     ScratchFolder folder;
     for (const MovieCase& c : kMovies) {
         SCOPED_TRACE(c.name);
-        const std::vector<uint8_t> body = HeaderBody(c.spec);
+        const std::vector<uint8_t> body = HeaderBody(c.stored);
         for (bool compressed : {false, true}) {
             SCOPED_TRACE(compressed ? "CWS" : "FWS");
             const std::string path = WriteMovie(

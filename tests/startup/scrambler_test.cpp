@@ -13,7 +13,8 @@ TEST(ScrambleBytes, IsItsOwnInverse) {
     for (int c = 0; c < 256; ++c) all.push_back(static_cast<char>(c));
     EXPECT_NE(ScrambleBytes(all), all);
     EXPECT_EQ(ScrambleBytes(ScrambleBytes(all)), all);
-    EXPECT_EQ(ScrambleBytes("A"), std::string(1, static_cast<char>('A' ^ 0x5A)));
+    EXPECT_EQ(ScrambleBytes("A"), "\x1B");
+    EXPECT_EQ(ScrambleBytes("Kestrova"), std::string("\x11\x3F\x29\x2E\x28\x35\x2C\x3B"));
 }
 
 TEST(Bits, RoundTripEveryByte) {
@@ -24,15 +25,16 @@ TEST(Bits, RoundTripEveryByte) {
 }
 
 TEST(SettingsText, EveryFieldWidthRoundTrips) {
-    struct Case { int width; std::string text; };
-    const Case cases[] = {{21, "Header"}, {21, "0123456789"}, {73, "6F9619FF-8B86-D011-B42D-00C04FC964FF"},
-                          {161, "My Project"}, {1025, std::string(512, 'x')}, {81, ""}, {21, "\xff\x01 z"}};
+    // The stored widths of the scrambled fields and the characters each one holds.
+    struct Case { size_t width; size_t characters; std::string text; };
+    const Case cases[] = {{21, 10, "Header"}, {21, 10, "0123456789"}, {73, 36, "6F9619FF-8B86-D011-B42D-00C04FC964FF"},
+                          {161, 80, "My Project"}, {1025, 512, std::string(512, 'x')}, {81, 40, ""},
+                          {21, 10, "\xff\x01 z"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
-        const int m = (c.width - 1) / 2;
-        const std::string field = EncodeSettingsText(c.text, m);
-        ASSERT_EQ(field.size(), static_cast<size_t>(c.width));
-        EXPECT_EQ(DecodeSettingsText(field), std::string(m - c.text.size(), ' ') + c.text);
+        const std::string field = EncodeSettingsText(c.text, c.characters);
+        ASSERT_EQ(field.size(), c.width);
+        EXPECT_EQ(DecodeSettingsText(field), std::string(c.characters - c.text.size(), ' ') + c.text);
     }
 }
 
@@ -71,10 +73,8 @@ TEST(Crc, StandardCheckValueAndNames) {
         EXPECT_EQ(name.find_first_not_of(kNameAlphabet), std::string::npos);
         EXPECT_EQ(NameHash(text), name);
     }
-    // 873187034 in base 34, least significant digit first.
-    std::string expected;
-    for (int64_t a = 873187034; a > 0; a /= 34) expected.push_back(kNameAlphabet[a % 34]);
-    EXPECT_EQ(NameHash("123456789"), expected);
+    // |TextCrc32| = 873187034 in base 34, least significant digit first.
+    EXPECT_EQ(NameHash("123456789"), "L38E7K");
 }
 
 }  // namespace

@@ -90,13 +90,13 @@ struct Arguments {
     bool help = false;
 };
 
-struct CommandSpec {
+struct CommandInfo {
     std::string_view name;
     std::string_view help;
     bool takesOutput, takesHelpers, takesJson, takesRaw;
 };
 
-constexpr CommandSpec kCommands[] = {
+constexpr CommandInfo kCommands[] = {
     {"build", kBuildHelp, true, true, false, false},
     {"list", kListHelp, false, false, true, false},
     {"inspect", kInspectHelp, false, false, true, false},
@@ -117,7 +117,7 @@ int ReportFailure(std::ostream& err, const Error& error) {
     return kFailed;
 }
 
-std::optional<std::string> ParseArguments(const CommandSpec& spec, const std::vector<std::string>& args,
+std::optional<std::string> ParseArguments(const CommandInfo& info, const std::vector<std::string>& args,
                                           Arguments& out) {
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -128,13 +128,13 @@ std::optional<std::string> ParseArguments(const CommandSpec& spec, const std::ve
         };
         if (a == "-h" || a == "--help") {
             out.help = true;
-        } else if ((a == "-o" || a == "--output") && spec.takesOutput) {
+        } else if ((a == "-o" || a == "--output") && info.takesOutput) {
             if (auto e = value(out.output)) return e;
-        } else if (a == "--helpers" && spec.takesHelpers) {
+        } else if (a == "--helpers" && info.takesHelpers) {
             if (auto e = value(out.helpers)) return e;
-        } else if (a == "--json" && spec.takesJson) {
+        } else if (a == "--json" && info.takesJson) {
             out.json = true;
-        } else if (a == "--raw" && spec.takesRaw) {
+        } else if (a == "--raw" && info.takesRaw) {
             out.raw = true;
         } else if (a.size() > 1 && a[0] == '-') {
             return "unknown option " + a;
@@ -185,13 +185,13 @@ int RunBuild(const Arguments& a, std::ostream& out, std::ostream& err) {
     return kOk;
 }
 
-int RunListOrInspect(const CommandSpec& spec, const Arguments& a, std::ostream& out, std::ostream& err) {
+int RunListOrInspect(const CommandInfo& info, const Arguments& a, std::ostream& out, std::ostream& err) {
     const std::string& path = a.positional[0];
     InputFile file;
     if (Status opened = file.Open(path); !opened) return ReportFailure(err, opened.error());
     Result<PackageView> package = ReadPackage(file);
     if (!package) return ReportFailure(err, package.error().Within(path));
-    if (spec.name == "list") {
+    if (info.name == "list") {
         out << (a.json ? ListingJson(package.value()) : FormatListing(package.value()));
         return kOk;
     }
@@ -222,32 +222,32 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         out << kTopHelp;
         return kOk;
     }
-    const CommandSpec* spec = nullptr;
-    for (const CommandSpec& c : kCommands) {
-        if (c.name == command) spec = &c;
+    const CommandInfo* info = nullptr;
+    for (const CommandInfo& c : kCommands) {
+        if (c.name == command) info = &c;
     }
-    if (!spec) {
+    if (!info) {
         err << "kestrova-pack: unknown command \"" << command
             << "\" (commands: build, list, inspect, extract; see kestrova-pack --help)\n";
         return kUsage;
     }
     Arguments a;
-    if (std::optional<std::string> problem = ParseArguments(*spec, args, a))
-        return UsageError(err, spec->name, *problem);
+    if (std::optional<std::string> problem = ParseArguments(*info, args, a))
+        return UsageError(err, info->name, *problem);
     if (a.help) {
-        out << spec->help;
+        out << info->help;
         return kOk;
     }
     if (a.positional.size() != 1) {
-        return UsageError(err, spec->name,
+        return UsageError(err, info->name,
                           a.positional.empty()
-                              ? "missing the " + std::string(spec->name == "build" ? "project file" : "package")
+                              ? "missing the " + std::string(info->name == "build" ? "project file" : "package")
                               : "too many arguments");
     }
-    if (spec->takesOutput && !a.output) return UsageError(err, spec->name, "missing -o");
-    if (spec->name == "build") return RunBuild(a, out, err);
-    if (spec->name == "extract") return RunExtract(a, out, err);
-    return RunListOrInspect(*spec, a, out, err);
+    if (info->takesOutput && !a.output) return UsageError(err, info->name, "missing -o");
+    if (info->name == "build") return RunBuild(a, out, err);
+    if (info->name == "extract") return RunExtract(a, out, err);
+    return RunListOrInspect(*info, a, out, err);
 }
 
 }  // namespace
