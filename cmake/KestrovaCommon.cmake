@@ -14,6 +14,11 @@ endif()
 # GCC 12 reports members left out of a C++ designated initializer as missing even when they have
 # defaults ({.depth = 1, .name = "x"}), which is how option structs are written here.
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# GCC 12 reports "text" + std::string as overlapping copies when it optimises (a false positive,
+# fixed in GCC 13).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    add_compile_options($<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
+endif()
 
 # The fuzz presets: every library instrumented for libFuzzer with the sanitizers (the targets in
 # tests/fuzz link the fuzzer's main), or for line coverage when the targets replay a corpus.
