@@ -113,8 +113,10 @@ TEST(Bitmaps, JpegFormsDecode) {
     while (frameStart + 1 < jpeg.size() && !(jpeg[frameStart] == 0xFF && jpeg[frameStart + 1] == 0xC0)) ++frameStart;
     std::vector<uint8_t> tables(jpeg.begin(), jpeg.begin() + frameStart);
     tables.insert(tables.end(), {0xFF, 0xD9});
-    std::vector<uint8_t> image = {0xFF, 0xD8};
-    image.insert(image.end(), jpeg.begin() + frameStart, jpeg.end());
+    // The image: a start-of-image marker, then the frame and scan (frameStart is at least 2).
+    std::vector<uint8_t> image(jpeg.begin() + static_cast<std::ptrdiff_t>(frameStart) - 2, jpeg.end());
+    image[0] = 0xFF;
+    image[1] = 0xD8;
     auto body = swfwriter::DefineBitsJpeg2Body(1, image);
     auto bitmap = render::DecodeBitmapTag(6, body, tables);
     ASSERT_TRUE(bitmap.ok()) << bitmap.error().message();
