@@ -7,6 +7,7 @@
 #include <span>
 
 #include "base/result.h"
+#include "startup/package_writer.h"  // ByteSink
 
 namespace kestrova {
 class InputFile;
@@ -15,9 +16,6 @@ class InputFile;
 namespace kestrova::pack {
 
 inline constexpr size_t kCopyChunk = 512 * 1024;
-
-// Receives output bytes; false stops the work (a write failed).
-using ByteSink = std::function<bool(std::span<const uint8_t>)>;
 
 // Plain copy of `size` bytes at `offset`.
 Status CopyRange(InputFile& in, uint64_t offset, uint64_t size, const ByteSink& out);
